@@ -1,0 +1,45 @@
+#include "events/error_codes.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/offline_speech_errors.h"
+
+namespace vornic {
+
+namespace {
+
+struct Row {
+  std::string_view domain;
+  std::int64_t code;
+  std::string_view webSpeechCode;
+};
+
+constexpr std::string_view assistantDomain = "kAFAssistantErrorDomain";
+constexpr std::string_view localSpeechDomain = "kLSRErrorDomain";
+
+// A row matches on both domain (exact, case-sensitive) and code.
+constexpr std::array rows{
+    Row{assistantDomain, 1110, "no-speech"},
+    Row{assistantDomain, 216, "aborted"},
+    Row{assistantDomain, 209, "aborted"},
+    Row{localSpeechDomain, 301, "aborted"},
+    Row{assistantDomain, 1700, "service-not-allowed"},
+    Row{localSpeechDomain, 201, "service-not-allowed"},
+    // The offline recogniser used on Linux.
+    Row{offlineSpeech::errorDomain, offlineSpeech::noSpeechError, "no-speech"},
+    Row{offlineSpeech::errorDomain, offlineSpeech::captureLostError, "audio-capture"},
+    Row{offlineSpeech::errorDomain, offlineSpeech::modelUnavailableError, "service-not-allowed"},
+};
+
+}  // namespace
+
+std::string webSpeechCode(const PlatformError& error, StandardError& err) {
+  for (const Row& row : rows) {
+    if (row.domain == error.domain && row.code == error.code) return std::string(row.webSpeechCode);
+  }
+  err.write(error.domain + " " + std::to_string(error.code) + "\n");
+  return "network";
+}
+
+}  // namespace vornic

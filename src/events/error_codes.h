@@ -1,0 +1,15 @@
+// Platform recognition errors to Web Speech API error codes.
+#pragma once
+
+#include <string>
+
+#include "platform/speech_service.h"
+#include "platform/streams.h"
+
+namespace vornic {
+
+// Main queue only. Errors without a code of their own map to "network" and
+// leave one diagnostic line "<domain> <code>\n" on standard error.
+std::string webSpeechCode(const PlatformError& error, StandardError& err);
+
+}  // namespace vornic

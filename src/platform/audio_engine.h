@@ -1,0 +1,53 @@
+// The audio engine that captures the default microphone.
+//
+// Call order, all on the main thread: inputNode().outputFormat, installTap,
+// prepare, start; later stop and removeTap. The tap block is called on an
+// audio thread of the engine's choosing, from start until removeTap returns;
+// no call of it is under way or follows once removeTap has returned.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vornic {
+
+struct AudioFormat {
+  double sampleRate = 0;  // hertz
+  std::uint32_t channelCount = 0;
+};
+
+// Captured PCM audio: signed 16-bit samples, channels interleaved.
+struct AudioBuffer {
+  AudioFormat format;
+  std::vector<std::int16_t> samples;
+  std::uint32_t frameLength() const {
+    return format.channelCount == 0 ? 0 : samples.size() / format.channelCount;
+  }
+};
+
+// captureTime: seconds on the engine's clock when the first frame was taken.
+using AudioTapBlock = std::function<void(const AudioBuffer& buffer, double captureTime)>;
+
+class AudioInputNode {
+ public:
+  virtual ~AudioInputNode() = default;
+  // A zero rate or channel count means there is nothing to capture from.
+  virtual AudioFormat outputFormat(int bus) = 0;
+  virtual void installTap(int bus, std::uint32_t bufferSize, AudioFormat format,
+                          AudioTapBlock block) = 0;
+  virtual void removeTap(int bus) = 0;
+};
+
+class AudioEngine {
+ public:
+  virtual ~AudioEngine() = default;
+  // The same node on every call.
+  virtual AudioInputNode& inputNode() = 0;
+  virtual void prepare() = 0;
+  // False when capture could not start; the reason is not needed.
+  virtual bool start() = 0;
+  virtual void stop() = 0;
+};
+
+}  // namespace vornic

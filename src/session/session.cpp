@@ -1,0 +1,83 @@
+#include "session/session.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "events/error_codes.h"
+#include "session/transcript.h"
+
+namespace vornic {
+
+void appendTapBuffer(RecognitionRequest& request, const AudioBuffer& buffer, double) {
+  request.appendAudioPcmBuffer(buffer);
+}
+
+Session::Session(SessionServices services)
+    : services(services),
+      engine(services.audio.makeAudioEngine()),
+      request(services.speech.makeRequest()) {}
+
+void Session::start(std::shared_ptr<SpeechRecognizer> recognizer) {
+  request->setShouldReportPartialResults(true);
+  if (recognizer->supportsOnDeviceRecognition()) request->setRequiresOnDeviceRecognition(true);
+  if (services.system.isMacOS13OrLater()) request->setAddsPunctuation(true);
+
+  AudioInputNode& input = engine->inputNode();
+  const AudioFormat format = input.outputFormat(0);
+  // !(x > 0) also catches a rate that is not a number.
+  if (!(format.sampleRate > 0) || format.channelCount == 0) services.events.end("audio-capture");
+
+  // The tap holds the request itself, not the session.
+  input.installTap(0, tapBufferSize, format,
+                   [request = request](const AudioBuffer& buffer, double captureTime) {
+                     appendTapBuffer(*request, buffer, captureTime);
+                   });
+  engine->prepare();
+  if (!engine->start()) services.events.end("audio-capture");
+
+  task = recognizer->recognitionTask(
+      request, [this](std::optional<RecognitionResult> result, std::optional<PlatformError> error) {
+        recognitionHandler(std::move(result), std::move(error));
+      });
+}
+
+void Session::recognitionHandler(std::optional<RecognitionResult> result,
+                                 std::optional<PlatformError> error) {
+  services.mainQueue.post([this, result = std::move(result), error = std::move(error)] {
+    handleRecognition(result, error);
+  });
+}
+
+void Session::handleRecognition(const std::optional<RecognitionResult>& result,
+                                const std::optional<PlatformError>& error) {
+  if (result) report(*result);  // a final result does not return
+  if (error) services.events.end(webSpeechCode(*error, services.err));
+}
+
+void Session::stop() {
+  engine->stop();
+  engine->inputNode().removeTap(0);
+  request->endAudio();
+  services.mainQueue.postAfter(services.finalResultTimeout, [this] { endAfterTimeout(); });
+}
+
+void Session::endAfterTimeout() { services.events.endWithoutError(); }
+
+void Session::cancel() {
+  if (task) task->cancel();
+  services.process.exit(0);
+  std::abort();  // exit does not return
+}
+
+void Session::report(const RecognitionResult& result) {
+  const StitchStep step = stitch(kept, keptUntil, result);
+  services.events.emitResult(step.outputText);
+  if (step.commitUntil) {
+    kept = step.outputText;
+    keptUntil = *step.commitUntil;
+  }
+  if (result.isFinal) services.events.endWithoutError();
+}
+
+}  // namespace vornic

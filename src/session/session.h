@@ -1,0 +1,69 @@
+// The one recognition session: captures the microphone into a buffer request,
+// runs the recognition task on it, and turns its results into one running
+// transcript on the event stream.
+//
+// Threads: every operation runs on the main queue, and so does every read and
+// write of the fields. The tap callback (audio thread) touches only the
+// request; the result handler (the service's thread) only posts to the main
+// queue. Neither needs a lock.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "events/event_stream.h"
+#include "platform/platform.h"
+
+namespace vornic {
+
+// What a session needs of the process, handed in once.
+struct SessionServices {
+  AudioEngineFactory& audio;
+  SpeechService& speech;
+  MainQueue& mainQueue;
+  EventStream& events;
+  StandardError& err;
+  SystemInfo& system;
+  ProcessExit& process;
+  const double& finalResultTimeout;  // seconds; its value when stop runs counts
+};
+
+inline constexpr std::uint32_t tapBufferSize = 1024;  // frames
+
+// The tap callback: appends the buffer and nothing else. Audio thread.
+void appendTapBuffer(RecognitionRequest& request, const AudioBuffer& buffer, double captureTime);
+
+class Session {
+ public:
+  explicit Session(SessionServices services);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Either leaves the session capturing and recognising, or ends the process
+  // with "audio-capture".
+  void start(std::shared_ptr<SpeechRecognizer> recognizer);
+  // Stops capture, ends the request's audio and arms the stop timer. May run
+  // more than once, and before start.
+  void stop();
+  // Cancels the task when there is one and exits 0 without an event.
+  [[noreturn]] void cancel();
+
+ private:
+  // The result handler: runs on the service's thread and only posts.
+  void recognitionHandler(std::optional<RecognitionResult> result,
+                          std::optional<PlatformError> error);
+  void handleRecognition(const std::optional<RecognitionResult>& result,
+                         const std::optional<PlatformError>& error);
+  [[noreturn]] void endAfterTimeout();
+  void report(const RecognitionResult& result);
+
+  SessionServices services;
+  std::unique_ptr<AudioEngine> engine;
+  std::shared_ptr<RecognitionRequest> request;
+  std::unique_ptr<RecognitionTask> task;
+  std::string kept;       // the committed transcript
+  double keptUntil = 0;   // seconds of audio that kept covers
+};
+
+}  // namespace vornic

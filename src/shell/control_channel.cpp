@@ -1,0 +1,17 @@
+#include "shell/control_channel.h"
+
+namespace vornic {
+
+void readControlLines(StandardInput& in, MainQueue& mainQueue, Session& session) {
+  while (true) {
+    const std::optional<std::string> line = in.readLine(maxControlLineLength);
+    if (!line) {
+      mainQueue.post([&session] { session.cancel(); });
+      return;
+    }
+    // Exact: case-sensitive, no trimming; only the terminator is gone.
+    if (*line == "stop") mainQueue.post([&session] { session.stop(); });
+  }
+}
+
+}  // namespace vornic

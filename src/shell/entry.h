@@ -1,0 +1,49 @@
+// The entry: argument check, recogniser choice, the session, the control
+// thread and the permission gate (speech first, microphone second).
+//
+// Threads: start-up runs on the main thread. Permission answers arrive on the
+// services' threads and the continuations run there; the only thing they hand
+// to the main queue is the session start.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "events/event_stream.h"
+#include "platform/platform.h"
+#include "session/session.h"
+
+namespace vornic {
+
+// Calls granted(true) at once when authorized, asks the user when not yet
+// determined (the answer may come on another thread), else granted(false).
+void authorizeSpeech(SpeechService& speech, std::function<void(bool)> granted);
+void authorizeMicrophone(CapturePermission& microphone, std::function<void(bool)> granted);
+
+class Shell {
+ public:
+  explicit Shell(Platform& platform);
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // Start-up up to the permission gate; returns with the main queue not yet
+  // running (or not at all when start-up ended the process).
+  void startUp(std::vector<std::string> commandLine);
+  // startUp, then the main queue for the rest of the process's life.
+  [[noreturn]] void run(std::vector<std::string> commandLine);
+
+  // Process-wide values, set on the main thread before any thread starts.
+  double finalResultTimeout = 0;
+  std::vector<std::string> arguments;
+  std::unique_ptr<Session> session;
+
+ private:
+  void afterSpeechPermission(std::shared_ptr<SpeechRecognizer> recognizer, bool granted);
+  void afterMicrophonePermission(std::shared_ptr<SpeechRecognizer> recognizer, bool granted);
+
+  Platform& platform;
+  EventStream events;
+};
+
+}  // namespace vornic

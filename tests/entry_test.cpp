@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "fakes/fake_platform.h"
+#include "shell/entry.h"
+
+namespace vornic {
+namespace {
+
+using fakes::FakePlatform;
+using fakes::ProcessExited;
+
+const std::string endLine = R"({"type":"end"})";
+std::string errorLine(const std::string& code) {
+  return nlohmann::ordered_json{{"type", "error"}, {"error", code}}.dump();
+}
+
+struct EntryTest : testing::Test {
+  FakePlatform p;
+  Shell shell{p.platform};
+
+  std::vector<std::string> lines() const { return fakes::eventLines(p.out); }
+  // Runs the permission service's answer on a thread of its own, as the
+  // platform does; a refusal ends the process there.
+  void answerOnAnotherThread(const std::function<void()>& answer) {
+    std::thread([&] {
+      try {
+        answer();
+      } catch (const ProcessExited&) {
+      }
+    }).join();
+  }
+  bool sessionStarted() const { return p.log.contains("engine.start"); }
+};
+
+TEST_F(EntryTest, ArgumentCountOtherThanOneIsLanguageNotSupportedWithoutPrompt) {
+  for (const std::vector<std::string>& commandLine :
+       {std::vector<std::string>{"vornic-speech"},
+        std::vector<std::string>{"vornic-speech", "en-US", "fr-FR"}}) {
+    FakePlatform fresh;
+    Shell freshShell(fresh.platform);
+    EXPECT_THROW(freshShell.startUp(commandLine), ProcessExited);
+    EXPECT_EQ(fakes::eventLines(fresh.out),
+              (std::vector<std::string>{errorLine("language-not-supported"), endLine}));
+    EXPECT_EQ(fresh.process.statuses(), std::vector<int>{0});
+    EXPECT_EQ(fresh.log.calls(), std::vector<std::string>{"out.setLineBuffered"});
+    EXPECT_EQ(fresh.in.reads, 0);
+  }
+}
+
+TEST_F(EntryTest, UnmatchedTagAndUnavailableRecogniserEndBeforeAnyPrompt) {
+  EXPECT_THROW(shell.startUp({"vornic-speech", "de-DE"}), ProcessExited);
+  EXPECT_EQ(lines(), (std::vector<std::string>{errorLine("language-not-supported"), endLine}));
+
+  FakePlatform unavailable;
+  unavailable.speech.recognizerToGive->available = false;
+  Shell other(unavailable.platform);
+  EXPECT_THROW(other.startUp({"vornic-speech", "en-US"}), ProcessExited);
+  EXPECT_EQ(fakes::eventLines(unavailable.out),
+            (std::vector<std::string>{errorLine("service-not-allowed"), endLine}));
+  for (const FakePlatform* platform : {&p, &unavailable}) {
+    EXPECT_FALSE(platform->log.contains("speech.status"));
+    EXPECT_FALSE(platform->log.contains("threads.detach"));
+    EXPECT_FALSE(platform->log.contains("audio.makeEngine"));
+  }
+}
+
+TEST_F(EntryTest, StartUpOrderWithBothPermissionsOnRecord) {
+  shell.startUp({"vornic-speech", "en-US"});
+  EXPECT_EQ(shell.finalResultTimeout, 4.0);
+  EXPECT_EQ(shell.arguments, (std::vector<std::string>{"vornic-speech", "en-US"}));
+  EXPECT_EQ(p.log.calls(),
+            (std::vector<std::string>{"out.setLineBuffered", "speech.supportedLocales",
+                                      "speech.makeRecognizer", "audio.makeEngine",
+                                      "speech.makeRequest", "threads.detach", "speech.status",
+                                      "microphone.status"}));
+  EXPECT_FALSE(sessionStarted()) << "the start is a main-queue work item";
+  EXPECT_EQ(p.mainQueue.runReady(), 1);
+  EXPECT_TRUE(sessionStarted());
+  EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(EntryTest, PermissionGate) {
+  // speech status, its answer, microphone status, its answer -> outcome
+  struct Case {
+    int speechStatus;
+    std::optional<int> speechAnswer;
+    std::optional<int> microphoneStatus;  // none: never read
+    std::optional<bool> microphoneAnswer;
+    bool starts;
+  };
+  const Case cases[] = {
+      {3, {}, 3, {}, true},    {3, {}, 0, true, true},    {3, {}, 0, false, false},
+      {3, {}, 2, {}, false},   {3, {}, 1, {}, false},     {0, 3, 3, {}, true},
+      {0, 3, 0, true, true},   {0, 3, 0, false, false},   {0, 2, {}, {}, false},
+      {0, 1, {}, {}, false},   {2, {}, {}, {}, false},    {1, {}, {}, {}, false},
+      {4, {}, {}, {}, false},  {3, {}, -1, {}, false},
+  };
+  for (const Case& c : cases) {
+    FakePlatform f;
+    Shell s(f.platform);
+    f.speech.status = c.speechStatus;
+    f.microphone.status = c.microphoneStatus.value_or(3);
+    const std::string name = "speech " + std::to_string(c.speechStatus);
+    try {
+      s.startUp({"vornic-speech", "en-US"});
+    } catch (const ProcessExited&) {
+    }
+    if (c.speechAnswer) {
+      ASSERT_TRUE(f.speech.pendingAnswer) << name;
+      answerOnAnotherThread([&] { f.speech.pendingAnswer(*c.speechAnswer); });
+    }
+    if (c.microphoneAnswer) {
+      ASSERT_TRUE(f.microphone.pendingAnswer) << name;
+      answerOnAnotherThread([&] { f.microphone.pendingAnswer(*c.microphoneAnswer); });
+    }
+    const auto calls = f.log.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "speech.request"), c.speechStatus == 0)
+        << name;
+    EXPECT_EQ(f.log.contains("microphone.status"), c.microphoneStatus.has_value()) << name;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "microphone.request"),
+              c.microphoneStatus == 0)
+        << name;
+    try {
+      f.mainQueue.runReady();
+    } catch (const ProcessExited&) {
+    }
+    EXPECT_EQ(f.log.contains("engine.start"), c.starts) << name;
+    if (c.starts) {
+      EXPECT_TRUE(f.out.lines().empty()) << name;
+    } else {
+      EXPECT_EQ(fakes::eventLines(f.out),
+                (std::vector<std::string>{errorLine("not-allowed"), endLine}))
+          << name;
+      EXPECT_EQ(f.process.statuses(), std::vector<int>{0}) << name;
+    }
+  }
+}
+
+TEST_F(EntryTest, EndOfInputWhilePromptIsOpenExitsWithoutEvent) {
+  p.speech.status = 0;
+  shell.startUp({"vornic-speech", "en-US"});
+  ASSERT_EQ(p.threads.bodies.size(), 1u);
+  p.threads.bodies.front()();  // the control thread: input already at its end
+  EXPECT_THROW(p.mainQueue.runReady(), ProcessExited);
+  EXPECT_TRUE(lines().empty());
+  EXPECT_EQ(p.process.statuses(), std::vector<int>{0});
+}
+
+TEST_F(EntryTest, StopWhilePromptIsOpenRunsBeforeTheStartAndTheTimerStillEnds) {
+  p.speech.status = 0;
+  shell.startUp({"vornic-speech", "en-US"});
+  p.mainQueue.post([&] { shell.session->stop(); });  // as the control thread does
+  answerOnAnotherThread([&] { p.speech.pendingAnswer(3); });
+  p.mainQueue.runReady();
+  const auto calls = p.log.calls();
+  const auto stopAt = std::find(calls.begin(), calls.end(), "engine.stop");
+  const auto startAt = std::find(calls.begin(), calls.end(), "engine.start");
+  ASSERT_NE(startAt, calls.end());
+  EXPECT_LT(stopAt, startAt);
+  EXPECT_THROW(p.mainQueue.advance(4.0), ProcessExited);
+  EXPECT_EQ(lines(), std::vector<std::string>{endLine});
+}
+
+}  // namespace
+}  // namespace vornic

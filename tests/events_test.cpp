@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "events/event_stream.h"
+#include "fakes/fake_platform.h"
+#include "platform/linux/json_writer.h"
+
+namespace vornic {
+namespace {
+
+using fakes::FakeProcessExit;
+using fakes::FakeStandardOutput;
+using fakes::ProcessExited;
+
+struct EventStreamTest : testing::Test {
+  NlohmannJsonWriter json;
+  FakeStandardOutput out;
+  FakeProcessExit process;
+  EventStream events{json, out, process};
+};
+
+TEST(EventStreamResult, CarriesTheTextEscapedOnOneLine) {
+  for (const std::string& text :
+       {std::string("hello world"), std::string(""), std::string("two\nlines"),
+        std::string("say \"hi\"\\ now"), std::string("tab\tbell\x07 del\x7f"),
+        std::string("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa4")}) {
+    NlohmannJsonWriter json;
+    FakeStandardOutput out;
+    FakeProcessExit process;
+    EventStream(json, out, process).emitResult(text);
+    const auto lines = out.lines();
+    ASSERT_EQ(lines.size(), 1u) << text;
+    const std::string& line = lines.front();
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line, ending in its line feed: " << line;
+    EXPECT_EQ(nlohmann::json::parse(line), (nlohmann::json{{"type", "result"}, {"text", text}}));
+  }
+}
+
+TEST_F(EventStreamTest, CompactObjectWithNothingAroundIt) {
+  events.emit({{"type", "end"}});
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"{\"type\":\"end\"}\n"});
+}
+
+TEST_F(EventStreamTest, InvalidUtf8DropsTheLineSilently) {
+  events.emitResult("bad \xff byte");
+  events.emitResult("cut \xe2\x82");
+  EXPECT_TRUE(out.lines().empty());
+}
+
+TEST_F(EventStreamTest, EndWithCodeWritesErrorThenEndAndExitsZero) {
+  EXPECT_THROW(events.end("not-allowed"), ProcessExited);
+  const auto lines = out.lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(lines[0]),
+            (nlohmann::json{{"type", "error"}, {"error", "not-allowed"}}));
+  EXPECT_EQ(lines[1], "{\"type\":\"end\"}\n");
+  EXPECT_EQ(process.statuses(), std::vector<int>{0});
+}
+
+TEST_F(EventStreamTest, EndWithoutCodeWritesOnlyEnd) {
+  EXPECT_THROW(events.endWithoutError(), ProcessExited);
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"{\"type\":\"end\"}\n"});
+  EXPECT_EQ(process.statuses(), std::vector<int>{0});
+}
+
+TEST(EventStreamFailures, WriterFailureStillEndsWithStatusZero) {
+  fakes::FakeJsonWriter json;
+  json.fail = true;
+  FakeStandardOutput out;
+  FakeProcessExit process;
+  EventStream events(json, out, process);
+  events.emitResult("anything");
+  EXPECT_THROW(events.end("audio-capture"), ProcessExited);
+  EXPECT_TRUE(out.lines().empty());
+  EXPECT_EQ(process.statuses(), std::vector<int>{0});
+}
+
+TEST(EventStreamFailures, WriterOutputThatIsNotUtf8IsDropped) {
+  fakes::FakeJsonWriter json;
+  json.forcedOutput = std::string("{\"type\":\"\xc0\xaf\"}");
+  FakeStandardOutput out;
+  FakeProcessExit process;
+  EventStream(json, out, process).emit({{"type", "end"}});
+  EXPECT_TRUE(out.lines().empty());
+}
+
+TEST(Utf8Validation, AcceptsWellFormedAndRejectsEveryIllFormedKind) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain ascii", true},
+      {"\xc3\xa9", true},                // U+00E9
+      {"\xe2\x82\xac", true},            // U+20AC
+      {"\xf0\x9f\x8e\xa4", true},        // U+1F3A4
+      {"\xf4\x8f\xbf\xbf", true},        // U+10FFFF
+      {"\x80", false},                   // stray continuation
+      {"\xc0\xaf", false},               // overlong
+      {"\xe0\x80\xaf", false},           // overlong
+      {"\xf0\x80\x80\xaf", false},       // overlong
+      {"\xed\xa0\x80", false},           // surrogate
+      {"\xf4\x90\x80\x80", false},       // beyond U+10FFFF
+      {"\xe2\x82", false},               // truncated
+      {"\xe2\x28\xa1", false},           // bad continuation
+      {"\xff", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+}
+
+}  // namespace
+}  // namespace vornic

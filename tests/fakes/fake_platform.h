@@ -1,0 +1,281 @@
+// Small honest fakes of the platform layer: each does what the real service
+// promises and records what it was asked, so tests can check the order of
+// calls across services. The main queue runs on a virtual clock, and exit
+// throws ProcessExited instead of ending the test.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vornic::fakes {
+
+// Thrown by FakeProcessExit::exit; tests catch it where the process would end.
+struct ProcessExited {
+  int status;
+};
+
+// Thrown by FakeMainQueue::runForever once nothing is left to run.
+struct QueueIdle {};
+
+class CallLog {
+ public:
+  void add(std::string call);
+  std::vector<std::string> calls() const;
+  bool contains(const std::string& call) const;
+
+ private:
+  mutable std::mutex mutex;
+  std::vector<std::string> entries;
+};
+
+class FakeMainQueue final : public MainQueue {
+ public:
+  void post(WorkItem item) override;
+  void postAfter(double seconds, WorkItem item) override;
+  [[noreturn]] void runForever() override;
+
+  // Runs the items that are due now, including those they post; returns how
+  // many ran. ProcessExited from an item propagates.
+  int runReady();
+  // Moves the virtual clock on, running each delayed item at its deadline.
+  void advance(double seconds);
+  double now() const;
+  std::size_t pendingCount() const;
+  std::vector<double> deadlines() const;
+
+ private:
+  std::optional<WorkItem> takeDue();
+
+  mutable std::mutex mutex;
+  double clock = 0;
+  std::uint64_t sequence = 0;
+  std::deque<WorkItem> ready;
+  std::multimap<std::pair<double, std::uint64_t>, WorkItem> delayed;
+};
+
+class FakeProcessExit final : public ProcessExit {
+ public:
+  [[noreturn]] void exit(int status) override;
+  std::vector<int> statuses() const;
+
+ private:
+  mutable std::mutex mutex;
+  std::vector<int> exits;
+};
+
+class FakeStandardOutput final : public StandardOutput {
+ public:
+  explicit FakeStandardOutput(CallLog* log = nullptr) : log(log) {}
+  void setLineBuffered() override;
+  void writeLine(std::string_view lineWithFeed) override;
+  std::vector<std::string> lines() const;  // as written, line feed included
+  bool lineBuffered() const;
+
+ private:
+  CallLog* log;
+  mutable std::mutex mutex;
+  std::vector<std::string> written;
+  bool buffered = false;
+};
+
+class FakeStandardError final : public StandardError {
+ public:
+  void write(std::string_view bytes) override;
+  std::vector<std::string> writes() const;
+
+ private:
+  mutable std::mutex mutex;
+  std::vector<std::string> written;
+};
+
+// Hands out scripted lines, then the end of input.
+class FakeStandardInput final : public StandardInput {
+ public:
+  explicit FakeStandardInput(std::vector<std::string> lines = {}) : lines(std::move(lines)) {}
+  std::optional<std::string> readLine(std::size_t maxLength) override;
+  int reads = 0;
+
+ private:
+  std::vector<std::string> lines;
+  std::size_t next = 0;
+};
+
+class FakeJsonWriter final : public JsonWriter {
+ public:
+  // Compact JSON for plain ASCII values; fails on request.
+  std::optional<std::string> dataWithJsonObject(const Event& event) override;
+  bool fail = false;
+  std::optional<std::string> forcedOutput;  // returned as is when set
+};
+
+class FakeSystemInfo final : public SystemInfo {
+ public:
+  std::string currentLocaleIdentifier() override { return current; }
+  bool isMacOS13OrLater() override { return macOS13; }
+  std::string current = "en_US";
+  bool macOS13 = true;
+};
+
+class FakeThreadStarter final : public ThreadStarter {
+ public:
+  void detach(std::function<void()> body) override {
+    if (log) log->add("threads.detach");
+    bodies.push_back(std::move(body));
+  }
+  std::vector<std::function<void()>> bodies;
+  CallLog* log = nullptr;
+};
+
+class FakeCapturePermission final : public CapturePermission {
+ public:
+  explicit FakeCapturePermission(CallLog& log) : log(log) {}
+  int authorizationStatus() override;
+  void requestAccess(std::function<void(bool)> answer) override;
+  int status = 3;
+  std::function<void(bool)> pendingAnswer;
+
+ private:
+  CallLog& log;
+};
+
+class FakeInputNode final : public AudioInputNode {
+ public:
+  explicit FakeInputNode(CallLog& log) : log(log) {}
+  AudioFormat outputFormat(int bus) override;
+  void installTap(int bus, std::uint32_t bufferSize, AudioFormat format,
+                  AudioTapBlock block) override;
+  void removeTap(int bus) override;
+
+  AudioFormat format{16000, 1};
+  AudioTapBlock tap;
+  std::uint32_t tapBufferSize = 0;
+
+ private:
+  CallLog& log;
+};
+
+class FakeAudioEngine final : public AudioEngine {
+ public:
+  explicit FakeAudioEngine(CallLog& log) : log(log), input(log) {}
+  AudioInputNode& inputNode() override { return input; }
+  void prepare() override { log.add("engine.prepare"); }
+  bool start() override;
+  void stop() override { log.add("engine.stop"); }
+
+  bool startSucceeds = true;
+  CallLog& log;
+  FakeInputNode input;
+};
+
+class FakeAudioEngineFactory final : public AudioEngineFactory {
+ public:
+  explicit FakeAudioEngineFactory(CallLog& log) : log(log) {}
+  std::unique_ptr<AudioEngine> makeAudioEngine() override;
+  FakeAudioEngine* last = nullptr;
+  // Settings for the next engine made.
+  AudioFormat format{16000, 1};
+  bool startSucceeds = true;
+
+ private:
+  CallLog& log;
+};
+
+class FakeRecognitionRequest final : public RecognitionRequest {
+ public:
+  explicit FakeRecognitionRequest(CallLog& log) : log(log) {}
+  void setShouldReportPartialResults(bool value) override;
+  void setRequiresOnDeviceRecognition(bool value) override;
+  void setAddsPunctuation(bool value) override;
+  void appendAudioPcmBuffer(const AudioBuffer& buffer) override;
+  void endAudio() override { log.add("request.endAudio"); }
+
+  std::optional<bool> partialResults, onDevice, punctuation;
+  std::size_t appendedBuffers() const;
+
+ private:
+  CallLog& log;
+  mutable std::mutex mutex;
+  std::size_t appended = 0;
+};
+
+class FakeRecognitionTask final : public RecognitionTask {
+ public:
+  explicit FakeRecognitionTask(CallLog& log) : log(log) {}
+  void cancel() override { log.add("task.cancel"); }
+
+ private:
+  CallLog& log;
+};
+
+class FakeSpeechRecognizer final : public SpeechRecognizer {
+ public:
+  explicit FakeSpeechRecognizer(CallLog& log) : log(log) {}
+  bool isAvailable() const override { return available; }
+  bool supportsOnDeviceRecognition() const override { return onDevice; }
+  std::unique_ptr<RecognitionTask> recognitionTask(std::shared_ptr<RecognitionRequest> request,
+                                                   RecognitionResultHandler handler) override;
+
+  bool available = true;
+  bool onDevice = true;
+  RecognitionResultHandler handler;  // the last task's
+  std::shared_ptr<RecognitionRequest> taskRequest;
+
+ private:
+  CallLog& log;
+};
+
+class FakeSpeechService final : public SpeechService {
+ public:
+  explicit FakeSpeechService(CallLog& log)
+      : recognizerToGive(std::make_shared<FakeSpeechRecognizer>(log)), log(log) {}
+  std::vector<SpeechLocale> supportedLocales() override;
+  std::shared_ptr<SpeechRecognizer> makeRecognizer(const SpeechLocale& locale) override;
+  int authorizationStatus() override;
+  void requestAuthorization(std::function<void(int)> answer) override;
+  std::shared_ptr<RecognitionRequest> makeRequest() override;
+
+  std::vector<SpeechLocale> locales{{"en-US"}, {"en-GB"}, {"fr-FR"}};
+  std::shared_ptr<FakeSpeechRecognizer> recognizerToGive;  // null: the service refuses
+  std::vector<std::string> recognizersMadeFor;
+  int status = 3;
+  std::function<void(int)> pendingAnswer;
+  std::shared_ptr<FakeRecognitionRequest> lastRequest;
+
+ private:
+  CallLog& log;
+};
+
+// One of everything, wired into a Platform.
+struct FakePlatform {
+  FakePlatform();
+  CallLog log;
+  FakeSpeechService speech{log};
+  FakeAudioEngineFactory audio{log};
+  FakeCapturePermission microphone{log};
+  FakeMainQueue mainQueue;
+  FakeThreadStarter threads;
+  FakeProcessExit process;
+  FakeSystemInfo system;
+  FakeJsonWriter json;
+  FakeStandardOutput out{&log};
+  FakeStandardError err;
+  FakeStandardInput in;
+  Platform platform;
+};
+
+// A result as the recogniser would deliver it.
+RecognitionResult makeResult(std::string text, std::vector<TranscriptionSegment> segments = {},
+                             bool metadata = false, bool isFinal = false);
+
+// Events as lines without their line feed, for comparison.
+std::vector<std::string> eventLines(const FakeStandardOutput& out);
+
+}  // namespace vornic::fakes

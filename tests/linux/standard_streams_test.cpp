@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+#include "platform/linux/standard_streams.h"
+#include "platform/linux/system.h"
+
+namespace vornic {
+namespace {
+
+struct Pipe {
+  int read = -1, write = -1;
+  Pipe() {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    read = fds[0];
+    write = fds[1];
+  }
+  ~Pipe() {
+    closeRead();
+    closeWrite();
+  }
+  void closeRead() {
+    if (read >= 0) ::close(read);
+    read = -1;
+  }
+  void closeWrite() {
+    if (write >= 0) ::close(write);
+    write = -1;
+  }
+};
+
+std::vector<std::optional<std::string>> readAllLines(const std::string& input,
+                                                     std::size_t maxLength) {
+  Pipe pipe;
+  std::thread writer([&] {
+    writeAll(pipe.write, input);
+    pipe.closeWrite();
+  });
+  PosixStandardInput in(pipe.read);
+  std::vector<std::optional<std::string>> lines;
+  while (true) {
+    lines.push_back(in.readLine(maxLength));
+    if (!lines.back()) break;
+  }
+  writer.join();
+  return lines;
+}
+
+TEST(PosixStandardInput, SplitsLinesAndRemovesTerminators) {
+  using Lines = std::vector<std::optional<std::string>>;
+  const std::optional<std::string> end;
+  struct Case {
+    std::string input;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {end}},
+      {"stop\n", {"stop", end}},
+      {"stop\r\n", {"stop", end}},
+      {"stop", {"stop", end}},  // last line without terminator
+      {"\n\nstop\n", {"", "", "stop", end}},
+      {"stop\r", {"stop\r", end}},  // a lone carriage return is no terminator
+      {"a\r\rb\r\n", {"a\r\rb", end}},
+      {"stop\r\nstop\n", {"stop", "stop", end}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readAllLines(c.input, 64), c.lines) << c.input;
+}
+
+TEST(PosixStandardInput, OverlongLinesAreCutAsTheyAreReadAndNeverEqualACommand) {
+  // Several megabytes in one line: what is kept stays bounded.
+  const std::string huge(8 << 20, 's');
+  const auto lines = readAllLines(huge + "\nstop\n" + "stopstop\r\n" + "stop" + "\r\n", 4);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], std::string(5, 's'));
+  EXPECT_EQ(lines[1], "stop");
+  EXPECT_EQ(lines[2], "stops");
+  EXPECT_EQ(lines[3], "stop") << "a terminator right at the limit is still removed";
+  EXPECT_EQ(lines[4], std::nullopt);
+}
+
+TEST(PosixStandardOutput, LinesFromTwoThreadsNeverInterleave) {
+  Pipe pipe;
+  PosixStandardOutput out(pipe.write);
+  // Lines larger than a pipe's buffer force short writes.
+  const std::string a = std::string(200000, 'a') + "\n";
+  const std::string b = std::string(150000, 'b') + "\n";
+  std::string received;
+  std::thread reader([&] {
+    char chunk[65536];
+    ssize_t got;
+    while ((got = ::read(pipe.read, chunk, sizeof chunk)) > 0) received.append(chunk, got);
+  });
+  std::thread first([&] {
+    for (int i = 0; i < 20; ++i) out.writeLine(a);
+  });
+  std::thread second([&] {
+    for (int i = 0; i < 20; ++i) out.writeLine(b);
+  });
+  first.join();
+  second.join();
+  pipe.closeWrite();
+  reader.join();
+  std::size_t as = 0, bs = 0, at = 0;
+  while (at < received.size()) {
+    const std::size_t stop = received.find('\n', at);
+    ASSERT_NE(stop, std::string::npos);
+    const std::string line = received.substr(at, stop + 1 - at);
+    if (line == a) {
+      ++as;
+    } else if (line == b) {
+      ++bs;
+    } else {
+      FAIL() << "a torn line of " << line.size() << " bytes";
+    }
+    at = stop + 1;
+  }
+  EXPECT_EQ(as, 20u);
+  EXPECT_EQ(bs, 20u);
+}
+
+TEST(PosixStandardOutput, AClosedReaderDropsTheLineInsteadOfKillingTheProcess) {
+  std::signal(SIGPIPE, SIG_IGN);  // as the backend sets up
+  Pipe pipe;
+  pipe.closeRead();
+  PosixStandardOutput out(pipe.write);
+  out.writeLine("{\"type\":\"end\"}\n");
+  SUCCEED() << "still running";
+  EXPECT_FALSE(writeAll(pipe.write, "x"));
+}
+
+TEST(LocaleIdentifier, DropsCodesetAndModifier) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"en_US.UTF-8", "en_US"}, {"de_DE@euro", "de_DE"}, {"sr_RS.UTF-8@latin", "sr_RS"},
+      {"fr_CA", "fr_CA"},       {"C.UTF-8", "C"},        {"", ""},
+  };
+  for (const auto& [posix, identifier] : cases) EXPECT_EQ(localeIdentifierOf(posix), identifier);
+}
+
+TEST(LocaleIdentifier, ComesFromLcAllThenLcMessagesThenLang) {
+  LinuxSystemInfo system;
+  ::setenv("LANG", "fr_CA.UTF-8", 1);
+  ::setenv("LC_MESSAGES", "", 1);
+  ::setenv("LC_ALL", "", 1);
+  EXPECT_EQ(system.currentLocaleIdentifier(), "fr_CA");
+  ::setenv("LC_MESSAGES", "en_GB.UTF-8", 1);
+  EXPECT_EQ(system.currentLocaleIdentifier(), "en_GB");
+  ::setenv("LC_ALL", "de_DE@euro", 1);
+  EXPECT_EQ(system.currentLocaleIdentifier(), "de_DE");
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
+  ::unsetenv("LANG");
+  EXPECT_EQ(system.currentLocaleIdentifier(), "");
+}
+
+}  // namespace
+}  // namespace vornic

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "events/event_stream.h"
+#include "fakes/fake_platform.h"
+#include "session/session.h"
+#include "session/transcript.h"
+
+namespace vornic {
+namespace {
+
+using fakes::FakePlatform;
+using fakes::makeResult;
+using fakes::ProcessExited;
+
+const std::string endLine = R"({"type":"end"})";
+std::string resultLine(const std::string& text) {
+  return nlohmann::ordered_json{{"type", "result"}, {"text", text}}.dump();
+}
+std::string errorLine(const std::string& code) {
+  return nlohmann::ordered_json{{"type", "error"}, {"error", code}}.dump();
+}
+
+struct SessionTest : testing::Test {
+  FakePlatform p;
+  EventStream events{p.json, p.out, p.process};
+  double finalResultTimeout = 4.0;
+  std::unique_ptr<Session> session;
+
+  void makeSession() {
+    session = std::make_unique<Session>(SessionServices{p.audio, p.speech, p.mainQueue, events,
+                                                        p.err, p.system, p.process,
+                                                        finalResultTimeout});
+  }
+  void SetUp() override { makeSession(); }
+
+  void startSession() { session->start(p.speech.recognizerToGive); }
+  fakes::FakeAudioEngine& engine() { return *p.audio.last; }
+  fakes::FakeRecognitionRequest& request() { return *p.speech.lastRequest; }
+
+  // Delivers one handler call as the service would and runs the main queue.
+  void deliver(std::optional<RecognitionResult> result, std::optional<PlatformError> error = {}) {
+    p.speech.recognizerToGive->handler(std::move(result), std::move(error));
+    p.mainQueue.runReady();
+  }
+  std::vector<std::string> lines() const { return fakes::eventLines(p.out); }
+  std::vector<std::string> callsAfter(const std::string& first) const {
+    auto calls = p.log.calls();
+    auto at = std::find(calls.begin(), calls.end(), first);
+    return {at, calls.end()};
+  }
+};
+
+TEST_F(SessionTest, StartSetsFlagsChecksFormatCapturesThenCreatesTheTask) {
+  startSession();
+  EXPECT_EQ(callsAfter("request.partialResults"),
+            (std::vector<std::string>{"request.partialResults", "request.onDevice",
+                                      "request.punctuation", "input.outputFormat:0",
+                                      "input.installTap:0", "engine.prepare", "engine.start",
+                                      "recognizer.task"}));
+  EXPECT_EQ(engine().input.tapBufferSize, 1024u);
+  EXPECT_EQ(p.speech.recognizerToGive->taskRequest, p.speech.lastRequest);
+  EXPECT_EQ(request().partialResults, true);
+  // The tap appends straight to the request, posting nothing.
+  engine().input.tap(AudioBuffer{{16000, 1}, std::vector<std::int16_t>(1024)}, 0.0);
+  EXPECT_EQ(request().appendedBuffers(), 1u);
+  EXPECT_EQ(p.mainQueue.pendingCount(), 0u);
+  EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(SessionTest, OnDeviceAndPunctuationOnlyWhereAvailable) {
+  struct Case {
+    bool onDeviceSupported, macOS13;
+  };
+  for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+    p.speech.recognizerToGive->onDevice = c.onDeviceSupported;
+    p.system.macOS13 = c.macOS13;
+    makeSession();
+    startSession();
+    EXPECT_EQ(request().onDevice, c.onDeviceSupported ? std::optional(true) : std::nullopt);
+    EXPECT_EQ(request().punctuation, c.macOS13 ? std::optional(true) : std::nullopt);
+  }
+}
+
+TEST_F(SessionTest, UnusableInputFormatEndsWithAudioCaptureBeforeAnythingIsInstalled) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const AudioFormat format : {AudioFormat{0, 1}, AudioFormat{16000, 0}, AudioFormat{-8000, 1},
+                                   AudioFormat{nan, 1}}) {
+    FakePlatform fresh;
+    EventStream freshEvents(fresh.json, fresh.out, fresh.process);
+    fresh.audio.format = format;
+    Session s(SessionServices{fresh.audio, fresh.speech, fresh.mainQueue, freshEvents, fresh.err,
+                              fresh.system, fresh.process, finalResultTimeout});
+    EXPECT_THROW(s.start(fresh.speech.recognizerToGive), ProcessExited);
+    EXPECT_EQ(fakes::eventLines(fresh.out),
+              (std::vector<std::string>{errorLine("audio-capture"), endLine}));
+    EXPECT_EQ(fresh.process.statuses(), std::vector<int>{0});
+    EXPECT_FALSE(fresh.log.contains("input.installTap:0"));
+    EXPECT_FALSE(fresh.log.contains("engine.start"));
+    EXPECT_EQ(fresh.speech.lastRequest->partialResults, true) << "flags come before the check";
+  }
+}
+
+TEST_F(SessionTest, EngineThatFailsToStartEndsWithAudioCaptureAndNoTask) {
+  p.audio.startSucceeds = false;
+  makeSession();
+  EXPECT_THROW(startSession(), ProcessExited);
+  EXPECT_EQ(lines(), (std::vector<std::string>{errorLine("audio-capture"), endLine}));
+  EXPECT_FALSE(p.log.contains("recognizer.task"));
+  EXPECT_TRUE(p.err.writes().empty());
+}
+
+TEST_F(SessionTest, HandlerOnlyPostsAndTheMainQueueReports) {
+  startSession();
+  std::thread serviceThread([&] { p.speech.recognizerToGive->handler(makeResult("hello"), {}); });
+  serviceThread.join();
+  EXPECT_TRUE(lines().empty());
+  EXPECT_EQ(p.mainQueue.runReady(), 1);
+  EXPECT_EQ(lines(), std::vector<std::string>{resultLine("hello")});
+}
+
+TEST_F(SessionTest, PartialResultWithErrorReportsResultThenErrorThenEnd) {
+  startSession();
+  EXPECT_THROW(deliver(makeResult("hello"), PlatformError{"kAFAssistantErrorDomain", 1110}),
+               ProcessExited);
+  EXPECT_EQ(lines(), (std::vector<std::string>{resultLine("hello"), errorLine("no-speech"),
+                                               endLine}));
+  EXPECT_EQ(p.process.statuses(), std::vector<int>{0});
+}
+
+TEST_F(SessionTest, UnlistedErrorIsNetworkWithItsDiagnosticLine) {
+  startSession();
+  EXPECT_THROW(deliver(std::nullopt, PlatformError{"kLSRErrorDomain", 1110}), ProcessExited);
+  EXPECT_EQ(lines(), (std::vector<std::string>{errorLine("network"), endLine}));
+  EXPECT_EQ(p.err.writes(), std::vector<std::string>{"kLSRErrorDomain 1110\n"});
+}
+
+TEST_F(SessionTest, FinalResultWithErrorEndsWithoutReportingTheError) {
+  startSession();
+  EXPECT_THROW(deliver(makeResult("done", {}, false, true), PlatformError{"x", 1}),
+               ProcessExited);
+  EXPECT_EQ(lines(), (std::vector<std::string>{resultLine("done"), endLine}));
+  EXPECT_TRUE(p.err.writes().empty());
+}
+
+TEST_F(SessionTest, CallWithNeitherResultNorErrorChangesNothing) {
+  startSession();
+  deliver(std::nullopt, std::nullopt);
+  EXPECT_TRUE(lines().empty());
+  EXPECT_TRUE(p.process.statuses().empty());
+}
+
+TEST_F(SessionTest, StopEndsCaptureBeforeTheAudioAndArmsTheTimer) {
+  startSession();
+  session->stop();
+  EXPECT_EQ(callsAfter("engine.stop"),
+            (std::vector<std::string>{"engine.stop", "input.removeTap:0", "request.endAudio"}));
+  EXPECT_FALSE(engine().input.tap) << "no buffer reaches the request after stop";
+  p.mainQueue.advance(3.999);
+  EXPECT_TRUE(lines().empty());
+  EXPECT_THROW(p.mainQueue.advance(0.001), ProcessExited);
+  EXPECT_EQ(lines(), std::vector<std::string>{endLine});
+  EXPECT_EQ(p.process.statuses(), std::vector<int>{0});
+}
+
+TEST_F(SessionTest, FinalResultBeforeTheTimerEndsTheProcess) {
+  startSession();
+  session->stop();
+  p.mainQueue.advance(1.0);
+  EXPECT_THROW(deliver(makeResult("hello there", {{0.2, 0.5}}, true, true)), ProcessExited);
+  EXPECT_EQ(lines(), (std::vector<std::string>{resultLine("hello there"), endLine}));
+}
+
+TEST_F(SessionTest, StopTwiceArmsTwoTimersAndTheFirstEnds) {
+  startSession();
+  session->stop();
+  p.mainQueue.advance(1.5);
+  session->stop();
+  EXPECT_EQ(p.mainQueue.deadlines(), (std::vector<double>{4.0, 5.5}));
+  const auto calls = p.log.calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "request.endAudio"), 2);
+  EXPECT_THROW(p.mainQueue.advance(2.5), ProcessExited);
+  EXPECT_EQ(p.mainQueue.now(), 4.0);
+  EXPECT_EQ(lines(), std::vector<std::string>{endLine});
+}
+
+TEST_F(SessionTest, StopBeforeStartStillEndsAtTheDeadline) {
+  session->stop();
+  EXPECT_EQ(callsAfter("engine.stop"),
+            (std::vector<std::string>{"engine.stop", "input.removeTap:0", "request.endAudio"}));
+  EXPECT_THROW(p.mainQueue.advance(4.0), ProcessExited);
+  EXPECT_EQ(lines(), std::vector<std::string>{endLine});
+}
+
+TEST_F(SessionTest, TimeoutIsReadWhenStopRuns) {
+  finalResultTimeout = 0.5;
+  session->stop();
+  EXPECT_EQ(p.mainQueue.deadlines(), std::vector<double>{0.5});
+}
+
+TEST_F(SessionTest, CancelBeforeTheTaskExitsAtOnceWithoutEvent) {
+  EXPECT_THROW(session->cancel(), ProcessExited);
+  EXPECT_FALSE(p.log.contains("task.cancel"));
+  EXPECT_TRUE(lines().empty());
+  EXPECT_EQ(p.process.statuses(), std::vector<int>{0});
+}
+
+TEST_F(SessionTest, CancelCancelsTheTaskAndLeavesCaptureAlone) {
+  startSession();
+  EXPECT_THROW(session->cancel(), ProcessExited);
+  EXPECT_TRUE(p.log.contains("task.cancel"));
+  EXPECT_FALSE(p.log.contains("engine.stop"));
+  EXPECT_TRUE(lines().empty());
+}
+
+// The recogniser's results, one after another, and the running transcript
+// each must produce.
+struct StitchStepCase {
+  RecognitionResult result;
+  std::string expected;
+};
+
+void runScenario(SessionTest& t, const std::vector<StitchStepCase>& steps) {
+  t.startSession();
+  std::vector<std::string> expected;
+  for (const StitchStepCase& step : steps) {
+    expected.push_back(resultLine(step.expected));
+    if (step.result.isFinal) {
+      EXPECT_THROW(t.deliver(step.result), ProcessExited);
+      expected.push_back(endLine);
+    } else {
+      t.deliver(step.result);
+    }
+  }
+  EXPECT_EQ(t.lines(), expected);
+}
+
+TEST_F(SessionTest, TwoUtterancesThenARedeliveredFinalChunk) {
+  runScenario(*this, {
+                         {makeResult("hello"), "hello"},
+                         {makeResult("hello world"), "hello world"},
+                         {makeResult("Hello world.", {{0.4, 0.3}, {1.2, 0.5}}, true),
+                          "Hello world."},
+                         {makeResult("how"), "Hello world. how"},
+                         {makeResult("how are you"), "Hello world. how are you"},
+                         {makeResult("How are you?", {{3.0, 0.2}, {3.3, 0.2}, {3.6, 0.6}}, true),
+                          "Hello world. How are you?"},
+                         {makeResult("How are you?", {{3.0, 0.2}, {3.6, 0.6}}, true, true),
+                          "Hello world. How are you?"},
+                     });
+}
+
+TEST_F(SessionTest, ServiceThatDoesNotStartOverAndEmptyPartials) {
+  runScenario(*this, {
+                         {makeResult(""), ""},
+                         {makeResult("Hello world.", {{0.0, 1.0}}, true), "Hello world."},
+                         {makeResult("Hello world. How"), "Hello world. How"},
+                         {makeResult(""), "Hello world."},
+                         {makeResult("Hello world. How", {}, false, true), "Hello world. How"},
+                     });
+}
+
+TEST(Stitch, EdgeCases) {
+  struct Case {
+    std::string name;
+    std::string kept;
+    double keptUntil;
+    RecognitionResult result;
+    std::string output;
+    std::optional<double> commitUntil;
+  };
+  const Case cases[] = {
+      {"metadata, no segments, kept time > 0: stale", "a b", 2.0, makeResult("c", {}, true),
+       "a b", std::nullopt},
+      {"metadata, no segments, kept time 0: joined, no commit", "", 0.0,
+       makeResult("c", {}, true), "c", std::nullopt},
+      {"chunk starting exactly at kept time commits", "a", 2.0,
+       makeResult("b", {{2.0, 0.5}}, true), "a b", 2.5},
+      {"chunk starting just before kept time is stale", "a", 2.0,
+       makeResult("b", {{1.999, 0.5}}, true), "a", std::nullopt},
+      {"no metadata never commits", "a", 1.0, makeResult("b", {{5.0, 1.0}}), "a b",
+       std::nullopt},
+      {"letter case differs: joined", "Hello", 1.0, makeResult("hello there"),
+       "Hello hello there", std::nullopt},
+      {"spaces are not merged", "a ", 1.0, makeResult(" b"), "a   b", std::nullopt},
+      {"prefix up to canonical equivalence", "caf\xc3\xa9", 1.0,
+       makeResult("cafe\xcc\x81 au lait"), "cafe\xcc\x81 au lait", std::nullopt},
+      {"a base letter is not a prefix of its accented form", "cafe", 1.0,
+       makeResult("caf\xc3\xa9"), "cafe caf\xc3\xa9", std::nullopt},
+      {"commit reaches the end of the last segment", "", 0.0,
+       makeResult("x y", {{0.5, 0.25}, {1.0, 0.75}}, true), "x y", 1.75},
+  };
+  for (const Case& c : cases) {
+    const StitchStep step = stitch(c.kept, c.keptUntil, c.result);
+    EXPECT_EQ(step.outputText, c.output) << c.name;
+    EXPECT_EQ(step.commitUntil, c.commitUntil) << c.name;
+  }
+}
+
+TEST_F(SessionTest, NothingCommitsWithoutMetadataSoLaterTextJoinsTheOldKept) {
+  runScenario(*this, {
+                         {makeResult("one", {{0.0, 0.5}}, true), "one"},
+                         {makeResult("two", {{1.0, 0.5}}), "one two"},
+                         {makeResult("three", {{2.0, 0.5}}), "one three"},
+                         {makeResult("three", {{2.0, 0.5}}), "one three"},
+                         {makeResult("", {}, false, true), "one"},
+                     });
+}
+
+}  // namespace
+}  // namespace vornic
