@@ -15,9 +15,8 @@ std::string underscoresToHyphens(std::string_view text) {
   return out;
 }
 
-// Lower-casing can leave text that is not NFC (and NFC input may lower-case to
-// a decomposed form), so normalise on both sides of it.
-std::string comparable(std::string_view text) { return toNfc(toLowerDefault(toNfc(text))); }
+// Lower-casing can leave text that is not NFC, so normalise after it.
+std::string comparable(std::string_view text) { return toNfc(toLowerDefault(text)); }
 
 }  // namespace
 
