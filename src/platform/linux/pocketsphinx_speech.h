@@ -1,0 +1,63 @@
+// The speech service on Linux: offline recognition with PocketSphinx, nothing leaves the machine.
+//
+// Each recogniser loads its model on a thread of its own as soon as it is created, so that capture
+// can start at once; a task waits for the load, and the request keeps every buffer appended
+// meanwhile. A task decodes on its own thread and calls the result handler from there:
+//   - a partial result (no metadata, not final) whenever the hypothesis changes, if asked for;
+//   - when the decoder's voice activity detection closes an utterance, or an utterance has run
+//     for maxUtteranceSeconds, a result with metadata, its words and segments; the next
+//     utterance's text starts over;
+//   - after endAudio, once the queued audio is decoded: a final result with metadata (the still
+//     open utterance's words, possibly none), or the error noSpeechError when no word was
+//     recognised at all.
+// Errors (offlineSpeech::errorDomain) end the task: modelUnavailableError, decoderFailedError
+// (audio that is not at the model's sample rate), captureLostError (after captureLost).
+// Segment times are seconds of audio since the request's first buffer. Filler tokens (silence,
+// noise) never appear; alternate pronunciations ("read(2)") are shown as the word.
+//
+// Threads: appendAudioPcmBuffer on any one audio thread, captureLost on any thread, the rest on
+// the main thread. Destroying any of the objects joins the threads it owns; a task's cancel and
+// destructor wait for the decoding step under way (tens of milliseconds), a recogniser that is
+// the last owner of its model waits for the load to finish.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/speech_service.h"
+
+namespace vornic {
+
+class PocketSphinxRequest;
+
+class PocketSphinxSpeechService final : public SpeechService {
+ public:
+  // modelRoot is laid out as findSpeechModels describes. An utterance still open after
+  // maxUtteranceSeconds of speech (steady noise can keep it open) is closed there.
+  explicit PocketSphinxSpeechService(std::filesystem::path modelRoot,
+                                     double maxUtteranceSeconds = 30.0);
+  ~PocketSphinxSpeechService() override;
+
+  std::vector<SpeechLocale> supportedLocales() override;
+  std::shared_ptr<SpeechRecognizer> makeRecognizer(const SpeechLocale& locale) override;
+  // Always authorised: recognition runs on this machine and there is no consent prompt.
+  int authorizationStatus() override;
+  void requestAuthorization(std::function<void(int status)> answer) override;
+  std::shared_ptr<RecognitionRequest> makeRequest() override;
+
+  // The microphone stream broke: every request made so far ends its task, running or started
+  // later, with captureLostError. Any thread.
+  void captureLost();
+
+ private:
+  std::filesystem::path modelRoot;
+  double maxUtteranceSeconds;
+  std::mutex mutex;  // guards the two lists
+  std::vector<std::weak_ptr<PocketSphinxRequest>> requests;
+  std::vector<std::jthread> answerThreads;
+};
+
+}  // namespace vornic

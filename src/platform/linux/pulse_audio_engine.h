@@ -1,0 +1,109 @@
+// Microphone capture through libpulse: PulseAudio, or PipeWire's pulse
+// server, whichever PULSE_SERVER or the client configuration names. The
+// engine never starts a server of its own.
+//
+// Threads: every operation is called on the main thread. The tap block runs
+// on the engine's mainloop thread; onCaptureLost runs on a thread of its own.
+// Only stop and removeTap may also be called from inside the tap block.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_engine.h"
+#include "platform/platform.h"
+
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace vornic {
+
+// Captures the server's default source as 16 kHz mono signed 16-bit audio
+// (the server converts from whatever the microphone delivers) and hands it to
+// the tap in buffers of exactly the requested number of frames.
+class PulseAudioEngine final : public AudioEngine {
+ public:
+  // onCaptureLost (may be empty) is called at most once, when a running
+  // capture breaks: the server goes away or the stream fails. Deliveries
+  // have ended by then.
+  explicit PulseAudioEngine(std::function<void()> onCaptureLost);
+  ~PulseAudioEngine() override;
+  PulseAudioEngine(const PulseAudioEngine&) = delete;
+  PulseAudioEngine& operator=(const PulseAudioEngine&) = delete;
+
+  AudioInputNode& inputNode() override { return node; }
+  void prepare() override {}
+  // Waits a few seconds at most for an unresponsive server.
+  bool start() override;
+  void stop() override;
+
+ private:
+  class Node final : public AudioInputNode {
+   public:
+    explicit Node(PulseAudioEngine& engine) : engine(engine) {}
+    // {16000, 1} when a server answers and has a default source that is not
+    // the monitor of an output; {0, 0} otherwise. Bounded like start.
+    AudioFormat outputFormat(int bus) override;
+    void installTap(int bus, std::uint32_t bufferSize, AudioFormat format,
+                    AudioTapBlock block) override;
+    void removeTap(int bus) override;
+
+   private:
+    PulseAudioEngine& engine;
+  };
+
+  enum class Phase { idle, starting, capturing };
+
+  bool startLoop();
+  bool connectLocked();
+  bool hasMicrophoneLocked();
+  bool waitLocked(const std::function<bool()>& done);
+  void dropStreamLocked();
+  void dropContextLocked();
+  void captureLostLocked();
+  void readLocked();
+
+  static void onContextState(pa_context* context, void* engine);
+  static void onStreamState(pa_stream* stream, void* engine);
+  static void onStreamReadable(pa_stream* stream, std::size_t bytes, void* engine);
+
+  const std::function<void()> onCaptureLost;
+  Node node{*this};
+
+  // Written on the main thread before the mainloop thread starts; the rest
+  // is guarded by the mainloop's lock.
+  pa_threaded_mainloop* loop = nullptr;
+  pa_context* context = nullptr;
+  pa_stream* stream = nullptr;
+  Phase phase = Phase::idle;
+  bool lostReported = false;
+  // Shared so that a delivery in flight keeps its block alive even when the
+  // block itself removes the tap.
+  std::shared_ptr<const AudioTapBlock> tap;
+  std::uint32_t tapFrames = 1024;
+  std::vector<std::int16_t> pending;
+  std::uint64_t framesDelivered = 0;
+  double firstFrameTime = 0;  // seconds, CLOCK_MONOTONIC
+
+  // Runs onCaptureLost outside the mainloop's lock, so that the callback may
+  // take locks of its own that the main thread holds while calling us.
+  std::thread lostNotifier;
+};
+
+class PulseAudioEngineFactory final : public AudioEngineFactory {
+ public:
+  // Also routes libpulse's own diagnostics away from standard output and
+  // standard error, which belong to the host: construct it before starting
+  // other threads.
+  explicit PulseAudioEngineFactory(std::function<void()> onCaptureLost = {});
+  std::unique_ptr<AudioEngine> makeAudioEngine() override;
+
+ private:
+  std::function<void()> onCaptureLost;
+};
+
+}  // namespace vornic

@@ -1,0 +1,545 @@
+// The PocketSphinx service against Debian's English model and LibriVox recordings.
+#include "platform/linux/pocketsphinx_speech.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "platform/offline_speech_errors.h"
+
+namespace vornic {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path modelRoot = "/usr/share/pocketsphinx/model";
+const fs::path recordings = "/usr/share/pocketsphinx/test/data/librivox";
+constexpr double rate = 16000;
+
+// The samples of a 16 kHz mono 16-bit WAV file.
+std::vector<std::int16_t> readRecording(const std::string& name) {
+  std::ifstream in(recordings / (name + ".wav"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::int16_t> samples;
+  std::size_t at = 12;  // past "RIFF", size, "WAVE"
+  while (at + 8 <= bytes.size()) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + at + 4, 4);
+    if (bytes.compare(at, 4, "data") == 0) {
+      samples.resize(std::min<std::size_t>(size, bytes.size() - at - 8) / 2);
+      std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
+      break;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return samples;
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The reference words of a recording, from the transcription file beside it.
+std::vector<std::string> referenceWords(const std::string& name) {
+  std::ifstream in(recordings / "transcription");
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("(" + name + ")") == std::string::npos) continue;
+    std::vector<std::string> words;
+    for (const std::string& word : wordsOf(line.substr(0, line.find('(')))) {
+      if (word != "<s>" && word != "</s>") words.push_back(word);
+    }
+    return words;
+  }
+  return {};
+}
+
+// The share of the reference words (with repeats) that the recognised text contains.
+double wordOverlap(const std::vector<std::string>& reference, const std::string& recognised) {
+  std::map<std::string, int> available;
+  for (const std::string& word : wordsOf(recognised)) ++available[word];
+  int matched = 0;
+  for (const std::string& word : reference) {
+    if (available[word] > 0) {
+      --available[word];
+      ++matched;
+    }
+  }
+  return reference.empty() ? 0 : static_cast<double>(matched) / reference.size();
+}
+
+void append(RecognitionRequest& request, const std::vector<std::int16_t>& samples,
+            std::uint32_t channels = 1, double sampleRate = rate) {
+  constexpr std::size_t frames = 1024;
+  for (std::size_t at = 0; at < samples.size(); at += frames) {
+    AudioBuffer buffer;
+    buffer.format = {sampleRate, channels};
+    std::size_t end = std::min(samples.size(), at + frames);
+    for (std::size_t i = at; i < end; ++i) {
+      buffer.samples.insert(buffer.samples.end(), channels, samples[i]);
+    }
+    request.appendAudioPcmBuffer(buffer);
+  }
+}
+
+struct Call {
+  std::optional<RecognitionResult> result;
+  std::optional<PlatformError> error;
+};
+
+// Records the handler's calls; the task calls it from its own thread.
+class Recorder {
+ public:
+  RecognitionResultHandler handler() {
+    return [this](std::optional<RecognitionResult> result, std::optional<PlatformError> error) {
+      std::lock_guard lock(mutex);
+      if (cancelReturned) ++callsAfterCancel;
+      bool ends = error || (result && result->isFinal);
+      calls.push_back({std::move(result), std::move(error)});
+      if (ends) ended = true;
+      changed.notify_all();
+    };
+  }
+
+  // False when no final result or error came in time (a hang, not a speed check).
+  bool waitForEnd() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 120s, [&] { return ended; });
+  }
+
+  bool waitForPartial() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 120s, [&] {
+      return std::any_of(calls.begin(), calls.end(), [](const Call& c) { return c.result; });
+    });
+  }
+
+  void markCancelReturned() {
+    std::lock_guard lock(mutex);
+    cancelReturned = true;
+  }
+
+  std::vector<Call> snapshot() {
+    std::lock_guard lock(mutex);
+    return calls;
+  }
+
+  int violations() {
+    std::lock_guard lock(mutex);
+    return callsAfterCancel;
+  }
+
+ private:
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<Call> calls;
+  bool ended = false;
+  bool cancelReturned = false;
+  int callsAfterCancel = 0;
+};
+
+std::vector<RecognitionResult> closingResults(const std::vector<Call>& calls) {
+  std::vector<RecognitionResult> closing;
+  for (const Call& call : calls) {
+    if (call.result && call.result->hasSpeechRecognitionMetadata) closing.push_back(*call.result);
+  }
+  return closing;
+}
+
+// Checks what every closing result must satisfy: one word per segment, no filler tokens, and
+// segments of the whole task in time order on one clock within the audio.
+void expectConsistentSegments(const std::vector<Call>& calls, double audioSeconds) {
+  double previousEnd = 0;
+  for (const RecognitionResult& result : closingResults(calls)) {
+    const Transcription& t = result.bestTranscription;
+    EXPECT_EQ(wordsOf(t.formattedString).size(), t.segments.size()) << t.formattedString;
+    EXPECT_EQ(t.formattedString.find_first_of("<[+()"), std::string::npos) << t.formattedString;
+    for (const TranscriptionSegment& segment : t.segments) {
+      EXPECT_GE(segment.timestamp, previousEnd - 1e-9);
+      EXPECT_GT(segment.duration, 0);
+      previousEnd = segment.timestamp + segment.duration;
+    }
+  }
+  EXPECT_LE(previousEnd, audioSeconds + 0.05);
+}
+
+std::string joinedClosingText(const std::vector<Call>& calls) {
+  std::string text;
+  for (const RecognitionResult& result : closingResults(calls)) {
+    if (result.bestTranscription.formattedString.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += result.bestTranscription.formattedString;
+  }
+  return text;
+}
+
+class PocketSphinxSpeech : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(modelRoot / "en-us") || !fs::exists(recordings)) {
+      GTEST_SKIP() << "pocketsphinx-en-us or pocketsphinx-testdata is not installed";
+    }
+  }
+
+  static std::shared_ptr<SpeechRecognizer> english(PocketSphinxSpeechService& service) {
+    return service.makeRecognizer({"en-us"});
+  }
+};
+
+TEST_F(PocketSphinxSpeech, OffersTheInstalledModelsOnly) {
+  PocketSphinxSpeechService service(modelRoot);
+  std::vector<SpeechLocale> locales = service.supportedLocales();
+  ASSERT_EQ(locales.size(), 1u);
+  EXPECT_EQ(locales[0].identifier, "en-us");
+  std::shared_ptr<SpeechRecognizer> recognizer = english(service);
+  ASSERT_NE(recognizer, nullptr);
+  EXPECT_TRUE(recognizer->isAvailable());
+  EXPECT_TRUE(recognizer->supportsOnDeviceRecognition());
+  EXPECT_EQ(service.makeRecognizer({"en-US"}), nullptr);
+  EXPECT_EQ(service.makeRecognizer({"de-de"}), nullptr);
+
+  PocketSphinxSpeechService empty(modelRoot / "missing");
+  EXPECT_TRUE(empty.supportedLocales().empty());
+  EXPECT_EQ(empty.makeRecognizer({"en-us"}), nullptr);
+}
+
+TEST_F(PocketSphinxSpeech, AuthorisesFromAnotherThread) {
+  PocketSphinxSpeechService service(modelRoot);
+  EXPECT_EQ(service.authorizationStatus(), 3);
+  std::promise<std::pair<int, std::thread::id>> answered;
+  service.requestAuthorization([&](int status) {
+    answered.set_value({status, std::this_thread::get_id()});
+  });
+  auto [status, thread] = answered.get_future().get();
+  EXPECT_EQ(status, 3);
+  EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+// Redirects standard output and error into a file while it lives.
+class CapturedOutput {
+ public:
+  CapturedOutput() : file(std::tmpfile()) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    savedOut = dup(1);
+    savedErr = dup(2);
+    dup2(fileno(file), 1);
+    dup2(fileno(file), 2);
+  }
+  ~CapturedOutput() { restore(); }
+
+  std::string restore() {
+    if (file == nullptr) return text;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut, 1);
+    dup2(savedErr, 2);
+    close(savedOut);
+    close(savedErr);
+    std::rewind(file);
+    char chunk[256];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    std::fclose(file);
+    file = nullptr;
+    return text;
+  }
+
+ private:
+  std::FILE* file;
+  int savedOut = -1;
+  int savedErr = -1;
+  std::string text;
+};
+
+TEST_F(PocketSphinxSpeech, TranscribesARecordingSilently) {
+  const std::string name = "sense_and_sensibility_01_austen_64kb-0920";
+  std::vector<std::int16_t> samples = readRecording(name);
+  ASSERT_GT(samples.size(), 16000u);
+  std::vector<std::int16_t> early(samples.begin(), samples.begin() + samples.size() / 3);
+  std::vector<std::int16_t> rest(samples.begin() + samples.size() / 3, samples.end());
+
+  Recorder recorder;
+  CapturedOutput output;
+  {
+    PocketSphinxSpeechService service(modelRoot);
+    std::shared_ptr<SpeechRecognizer> recognizer = english(service);
+    std::shared_ptr<RecognitionRequest> request = service.makeRequest();
+    request->setShouldReportPartialResults(true);
+    request->setRequiresOnDeviceRecognition(true);
+    request->setAddsPunctuation(true);
+    // Capture runs before the task exists; its audio must not be lost.
+    append(*request, early);
+    std::unique_ptr<RecognitionTask> task =
+        recognizer->recognitionTask(request, recorder.handler());
+    append(*request, rest);
+    request->endAudio();
+    recorder.waitForEnd();
+  }
+  std::string written = output.restore();
+  EXPECT_EQ(written, "");
+
+  std::vector<Call> calls = recorder.snapshot();
+  ASSERT_FALSE(calls.empty());
+  for (const Call& call : calls) ASSERT_FALSE(call.error) << call.error->code;
+  ASSERT_TRUE(calls.back().result && calls.back().result->isFinal);
+  EXPECT_TRUE(calls.back().result->hasSpeechRecognitionMetadata);
+
+  // Partial results before the first closing one: each a change, growing overall.
+  std::vector<std::string> partials;
+  for (const Call& call : calls) {
+    if (call.result->hasSpeechRecognitionMetadata) break;
+    EXPECT_FALSE(call.result->isFinal);
+    if (!partials.empty()) {
+      EXPECT_NE(call.result->bestTranscription.formattedString, partials.back());
+    }
+    partials.push_back(call.result->bestTranscription.formattedString);
+  }
+  ASSERT_GE(partials.size(), 3u);
+  EXPECT_LT(wordsOf(partials.front()).size(), wordsOf(partials.back()).size());
+
+  std::string text = joinedClosingText(calls);
+  EXPECT_GE(wordOverlap(referenceWords(name), text), 0.6) << text;
+  // The first word is heard although its audio came before the task.
+  EXPECT_EQ(wordsOf(text).front(), referenceWords(name).front()) << text;
+  expectConsistentSegments(calls, samples.size() / rate);
+}
+
+TEST_F(PocketSphinxSpeech, StartsOverAfterAPauseOnOneClock) {
+  const std::string first = "sense_and_sensibility_01_austen_64kb-0880";
+  const std::string second = "sense_and_sensibility_01_austen_64kb-0930";
+  std::vector<std::int16_t> audio = readRecording(first);
+  const double firstEnd = audio.size() / rate;
+  audio.insert(audio.end(), static_cast<std::size_t>(2 * rate), 0);
+  const double secondStart = audio.size() / rate;
+  std::vector<std::int16_t> secondAudio = readRecording(second);
+  audio.insert(audio.end(), secondAudio.begin(), secondAudio.end());
+
+  PocketSphinxSpeechService service(modelRoot);
+  std::shared_ptr<SpeechRecognizer> recognizer = english(service);
+  std::shared_ptr<RecognitionRequest> request = service.makeRequest();
+  Recorder recorder;
+  std::unique_ptr<RecognitionTask> task = recognizer->recognitionTask(request, recorder.handler());
+  append(*request, audio, 2);  // stereo, both channels alike: mixed down to the same signal
+  request->endAudio();
+  ASSERT_TRUE(recorder.waitForEnd());
+
+  std::vector<Call> calls = recorder.snapshot();
+  ASSERT_FALSE(calls.back().error) << calls.back().error->code;
+  std::vector<RecognitionResult> spoken;
+  for (const RecognitionResult& result : closingResults(calls)) {
+    if (!result.bestTranscription.segments.empty()) spoken.push_back(result);
+  }
+  ASSERT_GE(spoken.size(), 2u);
+  const Transcription& one = spoken.front().bestTranscription;
+  const Transcription& two = spoken.back().bestTranscription;
+  EXPECT_GE(wordOverlap(referenceWords(first), one.formattedString), 0.5) << one.formattedString;
+  EXPECT_GE(wordOverlap(referenceWords(second), two.formattedString), 0.5) << two.formattedString;
+  // The text started over: the second utterance does not repeat the first.
+  EXPECT_NE(two.formattedString.rfind(one.formattedString, 0), 0u);
+  // Both on the clock of the whole task: the first ends with its recording, the second starts
+  // within its own.
+  EXPECT_LE(one.segments.back().timestamp + one.segments.back().duration, firstEnd + 0.1);
+  EXPECT_GE(two.segments.front().timestamp, secondStart - 0.1);
+  expectConsistentSegments(calls, audio.size() / rate);
+}
+
+TEST_F(PocketSphinxSpeech, ClosesAnUtteranceThatRunsTooLong) {
+  const std::string name = "sense_and_sensibility_01_austen_64kb-0890";
+  std::vector<std::int16_t> samples = readRecording(name);
+  PocketSphinxSpeechService service(modelRoot, 2.0);
+  std::shared_ptr<SpeechRecognizer> recognizer = english(service);
+  std::shared_ptr<RecognitionRequest> request = service.makeRequest();
+  Recorder recorder;
+  std::unique_ptr<RecognitionTask> task = recognizer->recognitionTask(request, recorder.handler());
+  append(*request, samples);
+  request->endAudio();
+  ASSERT_TRUE(recorder.waitForEnd());
+
+  std::vector<Call> calls = recorder.snapshot();
+  ASSERT_FALSE(calls.back().error) << calls.back().error->code;
+  int spoken = 0;
+  for (const RecognitionResult& result : closingResults(calls)) {
+    const std::vector<TranscriptionSegment>& segments = result.bestTranscription.segments;
+    if (segments.empty()) continue;
+    ++spoken;
+    // Two seconds, plus the little audio the decoder replays from before an utterance.
+    EXPECT_LE(segments.back().timestamp + segments.back().duration - segments.front().timestamp,
+              2.5);
+  }
+  // Nearly five seconds of continuous speech.
+  EXPECT_GE(spoken, 3);
+  EXPECT_GE(wordOverlap(referenceWords(name), joinedClosingText(calls)), 0.5);
+  expectConsistentSegments(calls, samples.size() / rate);
+}
+
+struct ErrorCase {
+  std::string name;
+  std::function<void(PocketSphinxSpeechService&, RecognitionRequest&)> beforeTask;
+  std::function<void(PocketSphinxSpeechService&, RecognitionRequest&, Recorder&)> afterTask;
+  std::int64_t code;
+};
+
+void PrintTo(const ErrorCase& errorCase, std::ostream* out) { *out << errorCase.name; }
+
+class TaskErrors : public PocketSphinxSpeech, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(TaskErrors, EndTheTask) {
+  PocketSphinxSpeechService service(modelRoot);
+  std::shared_ptr<SpeechRecognizer> recognizer = english(service);
+  std::shared_ptr<RecognitionRequest> request = service.makeRequest();
+  Recorder recorder;
+  GetParam().beforeTask(service, *request);
+  std::unique_ptr<RecognitionTask> task = recognizer->recognitionTask(request, recorder.handler());
+  GetParam().afterTask(service, *request, recorder);
+  ASSERT_TRUE(recorder.waitForEnd());
+  std::this_thread::sleep_for(100ms);  // nothing may follow the error
+
+  std::vector<Call> calls = recorder.snapshot();
+  ASSERT_TRUE(calls.back().error);
+  EXPECT_EQ(calls.back().error->domain, offlineSpeech::errorDomain);
+  EXPECT_EQ(calls.back().error->code, GetParam().code);
+  for (const Call& call : calls) EXPECT_FALSE(call.result && call.result->isFinal);
+}
+
+const auto nothingBefore = [](PocketSphinxSpeechService&, RecognitionRequest&) {};
+const auto nothingAfter = [](PocketSphinxSpeechService&, RecognitionRequest&, Recorder&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TaskErrors,
+    testing::Values(
+        ErrorCase{"SilenceOnly", nothingBefore,
+                  [](PocketSphinxSpeechService&, RecognitionRequest& request, Recorder&) {
+                    append(request, std::vector<std::int16_t>(3 * 16000, 0));
+                    request.endAudio();
+                  },
+                  offlineSpeech::noSpeechError},
+        ErrorCase{"CaptureLostWhileRunning", nothingBefore,
+                  [](PocketSphinxSpeechService& service, RecognitionRequest& request,
+                     Recorder& recorder) {
+                    append(request, readRecording("sense_and_sensibility_01_austen_64kb-0880"));
+                    ASSERT_TRUE(recorder.waitForPartial());
+                    service.captureLost();
+                  },
+                  offlineSpeech::captureLostError},
+        ErrorCase{
+            "CaptureLostBeforeTheTask",
+            [](PocketSphinxSpeechService& service, RecognitionRequest&) { service.captureLost(); },
+            nothingAfter, offlineSpeech::captureLostError},
+        ErrorCase{"OtherSampleRate", nothingBefore,
+                  [](PocketSphinxSpeechService&, RecognitionRequest& request, Recorder&) {
+                    append(request, std::vector<std::int16_t>(44100, 0), 1, 44100);
+                  },
+                  offlineSpeech::decoderFailedError}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+// A model folder that looks complete but cannot be loaded.
+class BrokenModel : public PocketSphinxSpeech, public testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    PocketSphinxSpeech::SetUp();
+    if (IsSkipped()) return;
+    std::string pattern = testing::TempDir() + "vornic-broken-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    const fs::path installed = modelRoot / "en-us";
+    fs::create_directories(root / "xx/xx");
+    for (const fs::directory_entry& entry : fs::directory_iterator(installed / "en-us")) {
+      fs::create_symlink(entry.path(), root / "xx/xx" / entry.path().filename());
+    }
+    fs::create_symlink(installed / "en-us.lm.bin", root / "xx/xx.lm.bin");
+    fs::create_symlink(installed / "cmudict-en-us.dict", root / "xx/xx.dict");
+    fs::path broken = root / "xx" / GetParam();
+    fs::remove(broken);
+    if (broken.filename() != "means") std::ofstream(broken) << "not a model file";
+  }
+  void TearDown() override {
+    if (!root.empty()) fs::remove_all(root);
+  }
+
+  fs::path root;
+};
+
+TEST_P(BrokenModel, MakesTheTaskFail) {
+  PocketSphinxSpeechService service(root);
+  std::shared_ptr<SpeechRecognizer> recognizer = service.makeRecognizer({"xx"});
+  ASSERT_NE(recognizer, nullptr);
+  std::shared_ptr<RecognitionRequest> request = service.makeRequest();
+  Recorder recorder;
+  std::unique_ptr<RecognitionTask> task = recognizer->recognitionTask(request, recorder.handler());
+  ASSERT_TRUE(recorder.waitForEnd());
+  std::vector<Call> calls = recorder.snapshot();
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_TRUE(calls[0].error);
+  EXPECT_EQ(calls[0].error->code, offlineSpeech::modelUnavailableError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenModel, testing::Values("xx/means", "xx/mdef", "xx.lm.bin"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param) name += std::isalnum(c) ? c : '_';
+                           return name;
+                         });
+
+TEST_F(PocketSphinxSpeech, NoResultAfterCancel) {
+  PocketSphinxSpeechService service(modelRoot);
+  std::shared_ptr<SpeechRecognizer> recognizer = english(service);
+  std::shared_ptr<RecognitionRequest> request = service.makeRequest();
+  Recorder recorder;
+  std::unique_ptr<RecognitionTask> task = recognizer->recognitionTask(request, recorder.handler());
+  std::vector<std::int16_t> samples = readRecording("sense_and_sensibility_01_austen_64kb-0870");
+  std::atomic<bool> stopFeeding = false;
+  // A microphone's pace: one buffer every 16 ms, four times real time.
+  std::thread feeder([&] {
+    for (std::size_t at = 0; at < samples.size() && !stopFeeding; at += 1024) {
+      std::size_t end = std::min(samples.size(), at + 1024);
+      append(*request, std::vector<std::int16_t>(samples.begin() + at, samples.begin() + end));
+      std::this_thread::sleep_for(16ms);
+    }
+    request->endAudio();
+  });
+  ASSERT_TRUE(recorder.waitForPartial());
+  task->cancel();
+  recorder.markCancelReturned();
+  std::this_thread::sleep_for(300ms);
+  stopFeeding = true;
+  feeder.join();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(recorder.violations(), 0);
+  task.reset();
+}
+
+TEST_F(PocketSphinxSpeech, DestroyingEverythingWhileTheModelLoads) {
+  Recorder recorder;
+  {
+    PocketSphinxSpeechService service(modelRoot);
+    std::shared_ptr<SpeechRecognizer> recognizer = english(service);
+    std::shared_ptr<RecognitionRequest> request = service.makeRequest();
+    std::unique_ptr<RecognitionTask> task =
+        recognizer->recognitionTask(request, recorder.handler());
+    append(*request, readRecording("sense_and_sensibility_01_austen_64kb-0880"));
+    request->endAudio();
+    recognizer.reset();
+    request.reset();
+  }
+  recorder.markCancelReturned();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(recorder.violations(), 0);
+}
+
+}  // namespace
+}  // namespace vornic

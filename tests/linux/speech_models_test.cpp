@@ -1,0 +1,130 @@
+#include "platform/linux/speech_models.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vornic {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModelFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "vornic-models-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  void touch(const fs::path& relative) {
+    fs::create_directories((root / relative).parent_path());
+    std::ofstream(root / relative) << "x";
+  }
+
+  fs::path root;
+};
+
+struct DiscoveryCase {
+  std::string name;
+  std::vector<std::string> files;  // under the root
+  // Relative to the root; absent when the folder is no model.
+  std::optional<std::vector<std::string>> expected;  // acoustic, language, dictionary
+};
+
+void PrintTo(const DiscoveryCase& discoveryCase, std::ostream* out) { *out << discoveryCase.name; }
+
+class Discovery : public ModelFolder, public testing::WithParamInterface<DiscoveryCase> {};
+
+TEST_P(Discovery, ChoosesTheModelFiles) {
+  for (const std::string& file : GetParam().files) touch(file);
+  std::vector<SpeechModel> models = findSpeechModels(root);
+  if (!GetParam().expected) {
+    EXPECT_TRUE(models.empty());
+    return;
+  }
+  ASSERT_EQ(models.size(), 1u);
+  const std::vector<std::string>& expected = *GetParam().expected;
+  EXPECT_EQ(models[0].identifier, "xx-yy");
+  EXPECT_EQ(models[0].acousticModel, root / expected[0]);
+  EXPECT_EQ(models[0].languageModel, root / expected[1]);
+  EXPECT_EQ(models[0].dictionary, root / expected[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Discovery,
+    testing::Values(
+        DiscoveryCase{"Complete",
+                      {"xx-yy/xx-yy/mdef", "xx-yy/xx-yy.lm.bin", "xx-yy/xx-yy.dict"},
+                      {{"xx-yy/xx-yy", "xx-yy/xx-yy.lm.bin", "xx-yy/xx-yy.dict"}}},
+        DiscoveryCase{"MissingLanguageModel", {"xx-yy/xx-yy/mdef", "xx-yy/xx-yy.dict"}, {}},
+        DiscoveryCase{"MissingDictionary", {"xx-yy/xx-yy/mdef", "xx-yy/xx-yy.lm"}, {}},
+        DiscoveryCase{"MissingAcousticModel",
+                      {"xx-yy/xx-yy/means", "xx-yy/xx-yy.lm", "xx-yy/xx-yy.dict"},
+                      {}},
+        DiscoveryCase{"PhoneModelAlone",
+                      {"xx-yy/xx-yy/mdef", "xx-yy/xx-yy-phone.lm.bin", "xx-yy/xx-yy.dict"},
+                      {}},
+        DiscoveryCase{
+            "PhoneModelSkipped",
+            {"xx-yy/xx-yy/mdef", "xx-yy/aa-phone.lm.bin", "xx-yy/words.lm", "xx-yy/xx-yy.dict"},
+            {{"xx-yy/xx-yy", "xx-yy/words.lm", "xx-yy/xx-yy.dict"}}},
+        DiscoveryCase{"LanguageModelByPreference",
+                      {"xx-yy/xx-yy/mdef", "xx-yy/xx-yy.lm", "xx-yy/xx-yy.lm.DMP",
+                       "xx-yy/xx-yy.lm.bin", "xx-yy/xx-yy.dict"},
+                      {{"xx-yy/xx-yy", "xx-yy/xx-yy.lm.bin", "xx-yy/xx-yy.dict"}}},
+        DiscoveryCase{"OwnNamesBeforeOthers",
+                      {"xx-yy/aa/mdef", "xx-yy/xx-yy/mdef", "xx-yy/aa.lm.bin", "xx-yy/xx-yy.lm",
+                       "xx-yy/aa.dict", "xx-yy/xx-yy.dict"},
+                      {{"xx-yy/xx-yy", "xx-yy/xx-yy.lm", "xx-yy/xx-yy.dict"}}},
+        DiscoveryCase{"OthersInNameOrder",
+                      {"xx-yy/b/mdef", "xx-yy/a/mdef", "xx-yy/b.lm.DMP", "xx-yy/c.lm.bin",
+                       "xx-yy/b.lm.bin", "xx-yy/b.dic", "xx-yy/c.dict", "xx-yy/d.dict"},
+                      {{"xx-yy/a", "xx-yy/b.lm.bin", "xx-yy/c.dict"}}}),
+    [](const testing::TestParamInfo<DiscoveryCase>& info) { return info.param.name; });
+
+TEST_F(ModelFolder, ListsLocalesInNameOrderAndSkipsOthers) {
+  for (std::string name : {"zz", "en-us", "de-de", ".hidden"}) {
+    touch(name + "/" + name + "/mdef");
+    touch(name + "/" + name + ".lm.bin");
+    touch(name + "/" + name + ".dict");
+  }
+  touch("stray.lm.bin");
+  touch("broken/broken.dict");
+  std::vector<std::string> identifiers;
+  for (const SpeechModel& model : findSpeechModels(root)) identifiers.push_back(model.identifier);
+  EXPECT_EQ(identifiers, (std::vector<std::string>{"de-de", "en-us", "zz"}));
+  EXPECT_TRUE(findSpeechModels(root / "missing").empty());
+  EXPECT_TRUE(findSpeechModels(root / "stray.lm.bin").empty());
+}
+
+TEST(DefaultModelRoot, HonoursTheEnvironment) {
+  const char* saved = std::getenv("VORNIC_MODEL_DIR");
+  std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+  setenv("VORNIC_MODEL_DIR", "/opt/models", 1);
+  EXPECT_EQ(defaultModelRoot(), fs::path("/opt/models"));
+  setenv("VORNIC_MODEL_DIR", "", 1);
+  EXPECT_EQ(defaultModelRoot(), fs::path("/usr/share/pocketsphinx/model"));
+  unsetenv("VORNIC_MODEL_DIR");
+  EXPECT_EQ(defaultModelRoot(), fs::path("/usr/share/pocketsphinx/model"));
+  if (previous) setenv("VORNIC_MODEL_DIR", previous->c_str(), 1);
+}
+
+TEST(InstalledModels, FindsDebiansEnglishModel) {
+  const fs::path root = "/usr/share/pocketsphinx/model";
+  if (!fs::exists(root / "en-us")) GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+  std::vector<SpeechModel> models = findSpeechModels(root);
+  ASSERT_EQ(models.size(), 1u);
+  EXPECT_EQ(models[0].identifier, "en-us");
+  EXPECT_EQ(models[0].acousticModel, root / "en-us/en-us");
+  EXPECT_EQ(models[0].languageModel, root / "en-us/en-us.lm.bin");
+  EXPECT_EQ(models[0].dictionary, root / "en-us/cmudict-en-us.dict");
+}
+
+}  // namespace
+}  // namespace vornic

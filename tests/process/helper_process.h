@@ -1,0 +1,73 @@
+// Runs the built helper as a host does: arguments, environment, standard
+// input, the event lines on standard output, standard error and the exit
+// status, with every wait bounded.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vornic::testing {
+
+using Seconds = std::chrono::duration<double>;
+
+class HelperProcess {
+ public:
+  // environment entries override the inherited ones; an empty value unsets.
+  HelperProcess(const std::vector<std::string>& arguments,
+                const std::map<std::string, std::string>& environment = {});
+  ~HelperProcess();  // kills it if it still runs
+  HelperProcess(const HelperProcess&) = delete;
+  HelperProcess& operator=(const HelperProcess&) = delete;
+
+  void write(const std::string& bytes);
+  void closeInput();
+
+  // Waits for a line (without its feed) that satisfies the predicate, or for
+  // the output to end; returns the first such line or none.
+  std::optional<std::string> waitForLine(const std::function<bool(const std::string&)>& wanted,
+                                         Seconds timeout);
+  // The exit status, or none when it has not exited in time. A signal gives
+  // 128 + its number.
+  std::optional<int> waitForExit(Seconds timeout);
+
+  std::vector<std::string> lines();  // all complete lines so far
+  std::string errorOutput();         // all of standard error so far
+  std::chrono::steady_clock::time_point startedAt() const { return started; }
+
+ private:
+  void readOutput(int fd, bool isStdout);
+
+  pid_t pid = -1;
+  int input = -1;
+  std::chrono::steady_clock::time_point started;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string pendingOut;
+  std::vector<std::string> outLines;
+  std::string errText;
+  bool outClosed = false;
+  std::optional<int> status;
+  std::thread outReader, errReader;
+};
+
+// Checks the event grammar of a whole run: each line a JSON object of one of
+// the three kinds with exactly its keys and text values, an error always
+// followed by the end event, and nothing after the end event. Returns what is
+// wrong, or the empty text.
+std::string eventGrammarViolation(const std::vector<std::string>& lines);
+
+// The "text" of a result line, or none for another kind.
+std::optional<std::string> resultText(const std::string& line);
+bool isEndLine(const std::string& line);
+std::optional<std::string> errorCode(const std::string& line);
+
+}  // namespace vornic::testing

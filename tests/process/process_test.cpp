@@ -1,0 +1,231 @@
+// The built helper, run as a host runs it, against a private sound server
+// whose microphone plays recorded LibriVox speech at real-time pace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "process/helper_process.h"
+#include "process/sound_server.h"
+
+namespace vornic::testing {
+namespace {
+
+const std::string librivox = "/usr/share/pocketsphinx/test/data/librivox/";
+const std::string firstRecording = "sense_and_sensibility_01_austen_64kb-0880";   // 6 s
+const std::string secondRecording = "sense_and_sensibility_01_austen_64kb-0930";  // 6.5 s
+
+// Far above what any run needs; they only keep a broken helper from hanging
+// the suite.
+constexpr Seconds patience{60};
+// The helper's own bound on waiting for the final result, plus slack.
+constexpr Seconds stopBound{4.0 + 3.0};
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (const char c : text + " ") {
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '\'') {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  return out;
+}
+
+std::string transcriptOf(const std::string& recording) {
+  std::ifstream file(librivox + "transcription");
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.find("(" + recording + ")") == std::string::npos) continue;
+    std::string text = line.substr(0, line.find('('));
+    for (const char* marker : {"<s>", "</s>"}) {
+      for (std::size_t at; (at = text.find(marker)) != std::string::npos;) text.erase(at, std::strlen(marker));
+    }
+    return text;
+  }
+  return {};
+}
+
+// Length of the longest common subsequence of two word lists: how many of
+// the expected words the helper heard, in order.
+std::size_t wordsInOrder(const std::vector<std::string>& heard,
+                         const std::vector<std::string>& expected) {
+  std::vector<std::size_t> row(expected.size() + 1, 0), next(expected.size() + 1, 0);
+  for (const auto& h : heard) {
+    for (std::size_t j = 0; j < expected.size(); ++j) {
+      next[j + 1] = h == expected[j] ? row[j] + 1 : std::max(row[j + 1], next[j]);
+    }
+    std::swap(row, next);
+  }
+  return row[expected.size()];
+}
+
+std::map<std::string, std::string> environmentFor(const PrivateSoundServer& server) {
+  return {{"PULSE_SERVER", server.pulseServer()}, {"LC_ALL", "en_US.UTF-8"}};
+}
+
+std::vector<std::string> resultTexts(const std::vector<std::string>& lines) {
+  std::vector<std::string> texts;
+  for (const auto& line : lines) {
+    if (auto text = resultText(line)) texts.push_back(*text);
+  }
+  return texts;
+}
+
+TEST(HelperProcess, ArgumentErrorsGiveExactlyTwoLines) {
+  const std::vector<std::vector<std::string>> cases{
+      {}, {"en-US", "en-US"}, {"xx-YY"}, {" en-US"}, {""}};
+  for (const auto& arguments : cases) {
+    HelperProcess helper(arguments, {{"PULSE_SERVER", "unix:/nonexistent/native"}});
+    ASSERT_EQ(helper.waitForExit(patience), 0);
+    EXPECT_EQ(helper.lines(),
+              (std::vector<std::string>{R"({"type":"error","error":"language-not-supported"})",
+                                        R"({"type":"end"})"}))
+        << arguments.size() << " arguments";
+    EXPECT_EQ(helper.errorOutput(), "");
+  }
+}
+
+TEST(HelperProcess, AnEmptyModelFolderSupportsNoLanguage) {
+  const auto root = std::filesystem::temp_directory_path() / "vornic-empty-models";
+  std::filesystem::create_directories(root);
+  HelperProcess helper({"en-US"}, {{"VORNIC_MODEL_DIR", root.string()}});
+  ASSERT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(helper.lines(),
+            (std::vector<std::string>{R"({"type":"error","error":"language-not-supported"})",
+                                      R"({"type":"end"})"}));
+  std::filesystem::remove_all(root);
+}
+
+TEST(HelperProcess, NoSoundServerIsAudioCapture) {
+  HelperProcess helper({"en-US"}, {{"PULSE_SERVER", "unix:/nonexistent/native"}});
+  ASSERT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(helper.lines(),
+            (std::vector<std::string>{R"({"type":"error","error":"audio-capture"})",
+                                      R"({"type":"end"})"}));
+  EXPECT_EQ(helper.errorOutput(), "");
+}
+
+struct SpeechTest : ::testing::Test {
+  PrivateSoundServer server;
+};
+
+TEST_F(SpeechTest, SpeechThenStopGivesTheRunningTranscriptAndTheEnd) {
+  PipeFeeder feeder(server.micPipe(), {"silence:0.5", librivox + firstRecording + ".wav"});
+  HelperProcess helper({"en-US"}, environmentFor(server));
+  const auto expected = words(transcriptOf(firstRecording));
+  ASSERT_FALSE(expected.empty());
+
+  // Words show up while the recording plays; stop once most have been heard.
+  const auto heardMost = [&](const std::string& line) {
+    const auto text = resultText(line);
+    return text && wordsInOrder(words(*text), expected) * 2 >= expected.size();
+  };
+  ASSERT_TRUE(helper.waitForLine(heardMost, patience)) << helper.errorOutput();
+  helper.write("stop\n");
+  const auto stoppedAt = std::chrono::steady_clock::now();
+  ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound)) << "the end event within the bound";
+  EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, stopBound);
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+
+  const auto lines = helper.lines();
+  EXPECT_EQ(eventGrammarViolation(lines), "");
+  EXPECT_TRUE(isEndLine(lines.back()));
+  const auto texts = resultTexts(lines);
+  ASSERT_GE(texts.size(), 2u) << "partial results before the final one";
+  const auto finalWords = words(texts.back());
+  EXPECT_GE(wordsInOrder(finalWords, expected) * 2, expected.size()) << texts.back();
+  EXPECT_EQ(helper.errorOutput(), "");
+}
+
+TEST_F(SpeechTest, TwoUtterancesWithAPauseAreBothInTheTranscriptInOrder) {
+  PipeFeeder feeder(server.micPipe(), {"silence:0.5", librivox + firstRecording + ".wav",
+                                       "silence:2.5", librivox + secondRecording + ".wav"});
+  HelperProcess helper({"en-US"}, environmentFor(server));
+  const auto first = words(transcriptOf(firstRecording));
+  const auto second = words(transcriptOf(secondRecording));
+
+  const auto heardSecond = [&](const std::string& line) {
+    const auto text = resultText(line);
+    if (!text) return false;
+    // Only the part after the first recording's words counts for the second.
+    return wordsInOrder(words(*text), second) * 2 >= second.size() &&
+           wordsInOrder(words(*text), first) * 2 >= first.size();
+  };
+  ASSERT_TRUE(helper.waitForLine(heardSecond, patience)) << ::testing::PrintToString(helper.lines());
+  helper.write("stop\n");
+  ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound));
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+
+  const auto lines = helper.lines();
+  EXPECT_EQ(eventGrammarViolation(lines), "");
+  const auto finalWords = words(resultTexts(lines).back());
+  std::vector<std::string> both = first;
+  both.insert(both.end(), second.begin(), second.end());
+  // In order: the two recordings together match about as well as each alone.
+  EXPECT_GE(wordsInOrder(finalWords, both) + 2,
+            wordsInOrder(finalWords, first) + wordsInOrder(finalWords, second))
+      << resultTexts(lines).back();
+  EXPECT_GE(wordsInOrder(finalWords, first) * 2, first.size());
+  EXPECT_GE(wordsInOrder(finalWords, second) * 2, second.size());
+}
+
+TEST_F(SpeechTest, EndOfInputMidSpeechExitsAtOnceWithoutEndEvent) {
+  PipeFeeder feeder(server.micPipe(), {librivox + firstRecording + ".wav"});
+  HelperProcess helper({"en-US"}, environmentFor(server));
+  ASSERT_TRUE(helper.waitForLine([](const std::string& line) { return resultText(line).has_value(); },
+                                 patience));
+  helper.closeInput();
+  EXPECT_EQ(helper.waitForExit(Seconds(2)), 0) << "exits at once";
+  const auto lines = helper.lines();
+  EXPECT_EQ(eventGrammarViolation(lines), "");
+  for (const auto& line : lines) EXPECT_TRUE(resultText(line)) << line;
+}
+
+TEST_F(SpeechTest, InputClosedFromTheStartExitsWithoutEvent) {
+  PipeFeeder feeder(server.micPipe(), {"silence:30"});
+  HelperProcess helper({"en-US"}, environmentFor(server));
+  helper.closeInput();
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(helper.lines(), std::vector<std::string>{});
+}
+
+TEST_F(SpeechTest, StopInSilenceEndsWithinTheBound) {
+  PipeFeeder feeder(server.micPipe(), {"silence:30"});
+  HelperProcess helper({"en-US"}, environmentFor(server));
+  helper.write("stop\n");
+  ASSERT_TRUE(helper.waitForLine(isEndLine, patience));
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+  const auto lines = helper.lines();
+  EXPECT_EQ(eventGrammarViolation(lines), "");
+  // Nothing was said: either the recogniser's "no-speech" or a bare end.
+  if (lines.size() >= 2) {
+    EXPECT_EQ(errorCode(lines[lines.size() - 2]), "no-speech");
+  }
+}
+
+TEST_F(SpeechTest, ServerDyingMidSessionIsAudioCapture) {
+  PipeFeeder feeder(server.micPipe(), {librivox + firstRecording + ".wav"});
+  HelperProcess helper({"en-US"}, environmentFor(server));
+  ASSERT_TRUE(helper.waitForLine([](const std::string& line) { return resultText(line).has_value(); },
+                                 patience));
+  server.kill();
+  const auto error = helper.waitForLine([](const std::string& line) { return errorCode(line).has_value(); },
+                                        patience);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(errorCode(*error), "audio-capture");
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(eventGrammarViolation(helper.lines()), "");
+  EXPECT_EQ(helper.errorOutput(), "");
+}
+
+}  // namespace
+}  // namespace vornic::testing
