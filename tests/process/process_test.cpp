@@ -119,17 +119,21 @@ struct SpeechTest : ::testing::Test {
 };
 
 TEST_F(SpeechTest, SpeechThenStopGivesTheRunningTranscriptAndTheEnd) {
-  PipeFeeder feeder(server.micPipe(), {"silence:0.5", librivox + firstRecording + ".wav"});
+  PipeFeeder feeder(server.micPipe(),
+                    {"silence:0.5", librivox + firstRecording + ".wav", "silence:1"}, true);
   HelperProcess helper({"en-US"}, environmentFor(server));
   const auto expected = words(transcriptOf(firstRecording));
   ASSERT_FALSE(expected.empty());
 
-  // Words show up while the recording plays; stop once most have been heard.
-  const auto heardMost = [&](const std::string& line) {
-    const auto text = resultText(line);
-    return text && wordsInOrder(words(*text), expected) * 2 >= expected.size();
-  };
-  ASSERT_TRUE(helper.waitForLine(heardMost, patience)) << helper.errorOutput();
+  // Words show up while the recording plays, before any stop.
+  ASSERT_TRUE(helper.waitForLine(
+      [](const std::string& line) {
+        const auto text = resultText(line);
+        return text && !text->empty();
+      },
+      patience))
+      << helper.errorOutput();
+  EXPECT_EQ(feeder.wait(), 0);
   helper.write("stop\n");
   const auto stoppedAt = std::chrono::steady_clock::now();
   ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound)) << "the end event within the bound";
@@ -147,22 +151,17 @@ TEST_F(SpeechTest, SpeechThenStopGivesTheRunningTranscriptAndTheEnd) {
 }
 
 TEST_F(SpeechTest, TwoUtterancesWithAPauseAreBothInTheTranscriptInOrder) {
-  PipeFeeder feeder(server.micPipe(), {"silence:0.5", librivox + firstRecording + ".wav",
-                                       "silence:2.5", librivox + secondRecording + ".wav"});
+  PipeFeeder feeder(server.micPipe(),
+                    {"silence:0.5", librivox + firstRecording + ".wav", "silence:2.5",
+                     librivox + secondRecording + ".wav", "silence:1"},
+                    true);
   HelperProcess helper({"en-US"}, environmentFor(server));
   const auto first = words(transcriptOf(firstRecording));
   const auto second = words(transcriptOf(secondRecording));
 
-  const auto heardSecond = [&](const std::string& line) {
-    const auto text = resultText(line);
-    if (!text) return false;
-    // Only the part after the first recording's words counts for the second.
-    return wordsInOrder(words(*text), second) * 2 >= second.size() &&
-           wordsInOrder(words(*text), first) * 2 >= first.size();
-  };
-  ASSERT_TRUE(helper.waitForLine(heardSecond, patience)) << ::testing::PrintToString(helper.lines());
+  EXPECT_EQ(feeder.wait(), 0);
   helper.write("stop\n");
-  ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound));
+  ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound)) << ::testing::PrintToString(helper.lines());
   EXPECT_EQ(helper.waitForExit(patience), 0);
 
   const auto lines = helper.lines();

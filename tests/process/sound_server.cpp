@@ -1,8 +1,8 @@
 #include "process/sound_server.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,8 +75,11 @@ std::pair<int, std::string> run(const std::vector<std::string>& arguments) {
   char chunk[256];
   ssize_t got = 0;
   while ((got = read(fds[0], chunk, sizeof chunk)) != 0) {
-    if (got > 0) out.append(chunk, static_cast<std::size_t>(got));
-    else if (errno != EINTR) break;
+    if (got > 0) {
+      out.append(chunk, static_cast<std::size_t>(got));
+    } else if (errno != EINTR) {
+      break;
+    }
   }
   close(fds[0]);
   return {waitFor(pid), out};

@@ -102,8 +102,7 @@ std::optional<std::vector<std::int16_t>> readItem(const std::string& item) {
   if (item.rfind(silence, 0) != 0) return readWav(item);
   char* end = nullptr;
   const double seconds = std::strtod(item.c_str() + silence.size(), &end);
-  if (end == item.c_str() + silence.size() || *end != '\0' || !(seconds >= 0) ||
-      seconds > 86400) {
+  if (end == item.c_str() + silence.size() || *end != '\0' || !(seconds >= 0) || seconds > 86400) {
     std::fprintf(stderr, "feed-pipe: bad item %s\n", item.c_str());
     return std::nullopt;
   }
@@ -167,11 +166,13 @@ int main(int argc, char** argv) {
     const std::size_t at = chunk * chunkFrames;
     if (at >= audio.size() && exitAfterItems) break;
     std::this_thread::sleep_until(begin + chunk * chunkPeriod);
-    const bool written =
-        at < audio.size()
-            ? writeAll(fd, audio.data() + at, std::min(chunkFrames, audio.size() - at))
-            : writeAll(fd, silence.data(), silence.size());
-    if (!written) break;
+    const std::int16_t* chunkStart = silence.data();
+    std::size_t chunkSize = chunkFrames;
+    if (at < audio.size()) {
+      chunkStart = audio.data() + at;
+      chunkSize = std::min(chunkFrames, audio.size() - at);
+    }
+    if (!writeAll(fd, chunkStart, chunkSize)) break;
   }
   close(fd);
   return 0;

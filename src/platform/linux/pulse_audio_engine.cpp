@@ -105,8 +105,10 @@ void PulseAudioEngine::Node::removeTap(int bus) {
   if (bus != 0) return;
   // Deliveries run under the mainloop's lock, so once we hold it none is
   // under way, and none follows once the block is gone.
+  engine.endingDeliveries = true;
   LoopLock lock(engine.loop);
   engine.tap.reset();
+  engine.endingDeliveries = false;
 }
 
 bool PulseAudioEngine::start() {
@@ -155,7 +157,9 @@ bool PulseAudioEngine::start() {
 
 void PulseAudioEngine::stop() {
   if (loop == nullptr) return;
+  endingDeliveries = true;
   LoopLock lock(loop);
+  endingDeliveries = false;
   phase = Phase::idle;
   if (pa_threaded_mainloop_in_thread(loop)) {
     // Called from the tap: freeing the stream inside its own callback is not
@@ -192,8 +196,8 @@ bool PulseAudioEngine::connectLocked() {
   pa_proplist* properties = pa_proplist_new();
   pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Vornic speech");
   pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "vornic-speech");
-  context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Vornic speech",
-                                         properties);
+  context =
+      pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Vornic speech", properties);
   pa_proplist_free(properties);
   if (context == nullptr) return false;
   pa_context_set_state_callback(context, &onContextState, this);
@@ -283,12 +287,12 @@ void PulseAudioEngine::readLocked() {
   }
 
   std::size_t used = 0;
-  while (pending.size() - used >= tapFrames && phase != Phase::idle) {
-    AudioBuffer buffer{captureFormat, std::vector<std::int16_t>(pending.begin() + used,
-                                                                pending.begin() + used + tapFrames)};
+  while (pending.size() - used >= tapFrames && phase != Phase::idle && !endingDeliveries) {
+    AudioBuffer buffer{
+        captureFormat,
+        std::vector<std::int16_t>(pending.begin() + used, pending.begin() + used + tapFrames)};
     used += tapFrames;
-    const double captureTime =
-        firstFrameTime + static_cast<double>(framesDelivered) / sampleRate;
+    const double captureTime = firstFrameTime + static_cast<double>(framesDelivered) / sampleRate;
     framesDelivered += tapFrames;
     const auto block = tap;
     if (block && *block) (*block)(buffer, captureTime);

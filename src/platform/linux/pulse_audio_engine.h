@@ -7,6 +7,7 @@
 // Only stop and removeTap may also be called from inside the tap block.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,6 +89,10 @@ class PulseAudioEngine final : public AudioEngine {
   std::vector<std::int16_t> pending;
   std::uint64_t framesDelivered = 0;
   double firstFrameTime = 0;  // seconds, CLOCK_MONOTONIC
+
+  // Set while stop or removeTap waits for the mainloop's lock: a tap slower
+  // than the audio would otherwise keep the mainloop thread holding it.
+  std::atomic<bool> endingDeliveries = false;
 
   // Runs onCaptureLost outside the mainloop's lock, so that the callback may
   // take locks of its own that the main thread holds while calling us.
