@@ -1,0 +1,306 @@
+// decode_speed: how fast and how well PocketSphinxSpeechService decodes the LibriVox recordings,
+// next to Debian's pocketsphinx_continuous decoding the same files with the same model.
+//
+//   decode_speed [--runs N] [--peer PATH]
+//
+// Each decode runs in a fresh process of its own, ours (this program started again with
+// --decode) and the peer's alike, so that wall time covers the same work on both sides (process
+// start, model load, decoding, exit) and peak RSS is the same measure: wait4's ru_maxrss.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench_common.h"
+#include "platform/linux/pocketsphinx_speech.h"
+#include "platform/offline_speech_errors.h"
+
+extern char** environ;
+
+namespace vornic::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t framesPerBuffer = 1024;
+
+// Child mode: decodes one file through our service as the helper drives it (partial results on),
+// with the audio appended as fast as it goes, and prints the whole transcript on one line.
+int decodeWithService(const fs::path& wav) {
+  const auto samples = readWav(wav);
+  if (!samples) {
+    std::fprintf(stderr, "decode_speed: %s is not 16 kHz mono 16-bit PCM\n", wav.c_str());
+    return 2;
+  }
+  PocketSphinxSpeechService service(modelRoot);
+  std::optional<SpeechLocale> english;
+  for (const SpeechLocale& locale : service.supportedLocales()) {
+    if (locale.identifier == "en-us") english = locale;
+  }
+  if (!english) {
+    std::fprintf(stderr, "decode_speed: no en-us model under %s\n", modelRoot.c_str());
+    return 2;
+  }
+  const auto recognizer = service.makeRecognizer(*english);
+  const auto request = service.makeRequest();
+  request->setShouldReportPartialResults(true);
+  request->setRequiresOnDeviceRecognition(true);
+
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::string transcript;
+  std::optional<PlatformError> failure;
+  auto task = recognizer->recognitionTask(
+      request, [&](std::optional<RecognitionResult> result, std::optional<PlatformError> error) {
+        std::lock_guard lock(mutex);
+        // Each closed utterance carries its own words only; the transcript is their sequence.
+        if (result && result->hasSpeechRecognitionMetadata &&
+            !result->bestTranscription.formattedString.empty()) {
+          if (!transcript.empty()) transcript += ' ';
+          transcript += result->bestTranscription.formattedString;
+        }
+        if (error) failure = error;
+        if (error || (result && result->isFinal)) {
+          done = true;
+          ended.notify_all();
+        }
+      });
+  for (std::size_t at = 0; at < samples->size(); at += framesPerBuffer) {
+    AudioBuffer buffer;
+    buffer.format = {sampleRate, 1};
+    const auto end = samples->begin() + std::min(samples->size(), at + framesPerBuffer);
+    buffer.samples.assign(samples->begin() + at, end);
+    request->appendAudioPcmBuffer(buffer);
+  }
+  request->endAudio();
+  {
+    std::unique_lock lock(mutex);
+    if (!ended.wait_for(lock, std::chrono::minutes(2), [&] { return done; })) {
+      std::fprintf(stderr, "decode_speed: no final result for %s\n", wav.c_str());
+      return 1;
+    }
+  }
+  task.reset();
+  if (failure && !(failure->domain == offlineSpeech::errorDomain &&
+                   failure->code == offlineSpeech::noSpeechError)) {
+    std::fprintf(stderr, "decode_speed: %s error %lld\n", failure->domain.c_str(),
+                 static_cast<long long>(failure->code));
+    return 1;
+  }
+  std::printf("%s\n", transcript.c_str());
+  return 0;
+}
+
+struct Run {
+  double wallSeconds = 0;
+  double peakRssMiB = 0;
+  std::string output;
+  bool ok = false;
+};
+
+// Starts a program with its standard output captured and waits for it; the wall time runs from
+// just before the spawn to the reaping.
+Run runProcess(const std::vector<std::string>& arguments) {
+  Run run;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return run;
+  std::vector<char*> argv;
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  pid_t pid = -1;
+  const auto started = Clock::now();
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (failed != 0) {
+    ::close(fds[0]);
+    return run;
+  }
+  char chunk[4096];
+  while (true) {
+    const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    run.output.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  run.wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+  run.peakRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+std::optional<std::string> findOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const fs::path candidate = fs::path(dir) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return std::nullopt;
+}
+
+struct Decoder {
+  std::string name;
+  std::vector<std::string> command;  // the file's path follows
+};
+
+struct Figures {
+  std::vector<double> walls;
+  double peakRssMiB = 0;
+  std::vector<std::string> words;
+  bool ok = true;
+};
+
+int benchmark(int runs, std::optional<std::string> peer) {
+  std::vector<Decoder> decoders{{"ours", {fs::read_symlink("/proc/self/exe").string(), "--decode"}}};
+  const fs::path model = modelRoot / "en-us";
+  if (peer) {
+    decoders.push_back({"pocketsphinx_continuous",
+                        {*peer, "-hmm", (model / "en-us").string(), "-lm",
+                         (model / "en-us.lm.bin").string(), "-dict",
+                         (model / "cmudict-en-us.dict").string(), "-logfn", "/dev/null",
+                         "-infile"}});
+  } else {
+    std::printf("pocketsphinx_continuous not found (apt-get install pocketsphinx): no peer.\n");
+  }
+
+  const auto references = referenceTranscripts();
+  struct Item {
+    std::string label;
+    fs::path path;
+    double audioSeconds;
+    std::optional<std::vector<std::string>> reference;
+  };
+  std::vector<Item> items;
+  for (const auto& [name, words] : references) {
+    const fs::path path = librivoxDir / (name + ".wav");
+    const auto samples = readWav(path);
+    if (!samples) continue;
+    items.push_back({name.substr(name.rfind('-') + 1), path, samples->size() / sampleRate, words});
+  }
+  if (items.empty()) {
+    std::fprintf(stderr, "decode_speed: no recordings in %s (package pocketsphinx-testdata)\n",
+                 librivoxDir.c_str());
+    return 1;
+  }
+  // The fixed cost of a decode: process start, model load and exit.
+  const fs::path silence = fs::temp_directory_path() / ("decode_speed-" +
+                                                        std::to_string(::getpid()) + ".wav");
+  writeSilenceWav(silence, 0.5);
+  items.push_back({"silence", silence, 0.5, std::nullopt});
+
+  // figures[item][decoder]; the decoders take turns so that drift in the machine hits both.
+  std::vector<std::vector<Figures>> figures(items.size(), std::vector<Figures>(decoders.size()));
+  for (int round = 0; round < runs; ++round) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      for (std::size_t d = 0; d < decoders.size(); ++d) {
+        std::vector<std::string> command = decoders[d].command;
+        command.push_back(items[i].path.string());
+        const Run run = runProcess(command);
+        Figures& f = figures[i][d];
+        f.walls.push_back(run.wallSeconds);
+        f.peakRssMiB = std::max(f.peakRssMiB, run.peakRssMiB);
+        f.ok = f.ok && run.ok;
+        if (round == 0) f.words = normalisedWords(run.output);
+        std::fprintf(stderr, "round %d/%d  %-8s %-24s %6.2f s\n", round + 1, runs,
+                     items[i].label.c_str(), decoders[d].name.c_str(), run.wallSeconds);
+      }
+    }
+  }
+  fs::remove(silence);
+
+  std::printf("\ndecode_speed: %d run(s) per cell, wall = median, peak RSS = max\n\n", runs);
+  Table table({"file", "decoder", "audio s", "wall s", "RTF", "WER %", "words", "peak RSS MiB"});
+  std::vector<double> totalWall(decoders.size(), 0), totalRss(decoders.size(), 0);
+  std::vector<std::size_t> totalEdits(decoders.size(), 0);
+  std::size_t referenceWords = 0;
+  double totalAudio = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    if (item.reference) {
+      referenceWords += item.reference->size();
+      totalAudio += item.audioSeconds;
+    }
+    for (std::size_t d = 0; d < decoders.size(); ++d) {
+      const Figures& f = figures[i][d];
+      const double wall = median(f.walls);
+      std::string wer = "-";
+      if (item.reference) {
+        const std::size_t edits = wordEdits(*item.reference, f.words);
+        wer = fixed(100.0 * static_cast<double>(edits) / item.reference->size(), 1);
+        totalEdits[d] += edits;
+        totalWall[d] += wall;
+      }
+      totalRss[d] = std::max(totalRss[d], f.peakRssMiB);
+      table.add({d == 0 ? item.label : "", decoders[d].name + (f.ok ? "" : " (FAILED)"),
+                 fixed(item.audioSeconds, 2), fixed(wall, 2), fixed(wall / item.audioSeconds, 3),
+                 wer, std::to_string(f.words.size()), fixed(f.peakRssMiB, 1)});
+    }
+  }
+  table.rule();
+  for (std::size_t d = 0; d < decoders.size(); ++d) {
+    table.add({d == 0 ? "recordings" : "", decoders[d].name, fixed(totalAudio, 2),
+               fixed(totalWall[d], 2), fixed(totalWall[d] / totalAudio, 3),
+               fixed(100.0 * static_cast<double>(totalEdits[d]) / referenceWords, 1),
+               std::to_string(referenceWords) + " ref", fixed(totalRss[d], 1)});
+  }
+  table.print();
+  if (decoders.size() > 1) {
+    std::printf("\nours / pocketsphinx_continuous: wall %.2fx, peak RSS %.2fx\n",
+                totalWall[0] / totalWall[1], totalRss[0] / totalRss[1]);
+  }
+  std::printf(
+      "\nRTF = wall / audio; wall covers process start, model load, decoding and exit (the\n"
+      "silence row is that fixed cost alone). WER = word edits / reference words.\n");
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t d = 0; d < decoders.size(); ++d) {
+      if (!figures[i][d].ok) return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace vornic::bench
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 2 && arguments[0] == "--decode") {
+    return vornic::bench::decodeWithService(arguments[1]);
+  }
+  int runs = 3;
+  std::optional<std::string> peer = vornic::bench::findOnPath("pocketsphinx_continuous");
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--runs" && i + 1 < arguments.size()) {
+      runs = std::max(1, std::atoi(arguments[++i].c_str()));
+    } else if (arguments[i] == "--peer" && i + 1 < arguments.size()) {
+      peer = arguments[++i];
+    } else {
+      std::fprintf(stderr, "usage: decode_speed [--runs N] [--peer PATH]\n");
+      return 2;
+    }
+  }
+  return vornic::bench::benchmark(runs, peer);
+}

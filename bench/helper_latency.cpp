@@ -1,0 +1,244 @@
+// helper_latency: the built helper as a host sees it, against a private sound server whose
+// microphone plays 1 s of silence, a LibriVox recording, then silence until the run ends.
+//
+//   helper_latency [--runs N] [--recording NAME] [--tail SECONDS]
+//
+// Per run it measures, on the monotonic clock:
+//   start->result   process start to the first result event
+//   speech->text    the recording's first sample entering the microphone to the first result
+//                   with text
+//   end->closing    the recording's last sample entering the microphone to the last result
+//                   before "stop" (the one that closes the utterance)
+//   stop->end       writing "stop" to the end event
+//   peak RSS        the helper's VmHWM, sampled every 10 ms until it exits
+// The microphone times are the feeder's schedule: feed-pipe writes at real-time pace from the
+// moment it starts, so they are exact to within its start-up (a few milliseconds).
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "bench_common.h"
+#include "process/helper_process.h"
+#include "process/sound_server.h"
+
+namespace vornic::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HelperProcess;
+using testing::PipeFeeder;
+using testing::PrivateSoundServer;
+using Clock = std::chrono::steady_clock;
+
+constexpr double leadingSilence = 1.0;
+
+double secondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// The helper among our children, found by its executable: HelperProcess keeps its pid to itself.
+std::optional<pid_t> helperPid() {
+  std::error_code ignored;
+  const fs::path helper = fs::canonical(VORNIC_HELPER_BINARY, ignored);
+  for (const auto& task : fs::directory_iterator("/proc/self/task", ignored)) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t pid; children >> pid;) {
+      if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ignored) == helper) {
+        return pid;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The process's peak resident set in KiB, or none once it has gone (or is a zombie).
+std::optional<long> highWaterMarkKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return std::nullopt;
+}
+
+struct RunFigures {
+  std::optional<double> startToResult, speechToText, endToClosing, stopToEnd, peakRssMiB;
+  std::string finalText;
+  std::string problem;
+};
+
+RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recording,
+                       double recordingSeconds, double tailSeconds) {
+  RunFigures figures;
+  // The feeder first: its schedule is the microphone's clock, and the helper may connect late.
+  const auto feederStarted = Clock::now();
+  PipeFeeder feeder(server.micPipe(),
+                    {"silence:" + std::to_string(leadingSilence), recording.string()});
+  const auto speechStart =
+      feederStarted + std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double>(leadingSilence));
+  const auto recordingEnd =
+      speechStart + std::chrono::duration_cast<Clock::duration>(
+                        std::chrono::duration<double>(recordingSeconds));
+
+  HelperProcess helper({"en-US"},
+                       {{"PULSE_SERVER", server.pulseServer()}, {"LC_ALL", "en_US.UTF-8"}});
+
+  std::mutex mutex;
+  std::vector<std::pair<Clock::time_point, std::string>> arrivals;
+  // The predicate sees each line once, as soon as the reader has it.
+  std::thread watcher([&] {
+    helper.waitForLine(
+        [&](const std::string& line) {
+          std::lock_guard lock(mutex);
+          arrivals.emplace_back(Clock::now(), line);
+          return testing::isEndLine(line);
+        },
+        testing::Seconds(120));
+  });
+
+  std::atomic<bool> exited{false};
+  std::atomic<long> peakKiB{0};
+  std::thread sampler([&] {
+    std::optional<pid_t> pid;
+    while (!exited) {
+      if (!pid) pid = helperPid();
+      if (pid) {
+        if (auto kib = highWaterMarkKiB(*pid)) peakKiB = std::max(peakKiB.load(), *kib);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+
+  std::this_thread::sleep_until(
+      recordingEnd +
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(tailSeconds)));
+  const auto stopSent = Clock::now();
+  helper.write("stop\n");
+  watcher.join();
+  const auto status = helper.waitForExit(testing::Seconds(10));
+  exited = true;
+  sampler.join();
+  feeder.stop();
+
+  const std::vector<std::string> lines = helper.lines();
+  if (!status) figures.problem = "did not exit";
+  if (const std::string violation = testing::eventGrammarViolation(lines); !violation.empty()) {
+    figures.problem = violation;
+  }
+  if (const std::string err = helper.errorOutput(); !err.empty()) figures.problem += " " + err;
+
+  std::optional<Clock::time_point> lastBeforeStop;
+  for (const auto& [at, line] : arrivals) {
+    const auto text = testing::resultText(line);
+    if (text) {
+      if (!figures.startToResult) figures.startToResult = secondsBetween(helper.startedAt(), at);
+      if (!figures.speechToText && !text->empty()) {
+        figures.speechToText = secondsBetween(speechStart, at);
+      }
+      if (at < stopSent) lastBeforeStop = at;
+      figures.finalText = *text;
+    }
+    if (testing::isEndLine(line)) figures.stopToEnd = secondsBetween(stopSent, at);
+    if (auto code = testing::errorCode(line)) figures.problem += " error " + *code;
+  }
+  if (lastBeforeStop) figures.endToClosing = secondsBetween(recordingEnd, *lastBeforeStop);
+  if (peakKiB > 0) figures.peakRssMiB = static_cast<double>(peakKiB) / 1024.0;
+  return figures;
+}
+
+int benchmark(int runs, const std::string& name, double tailSeconds) {
+  const fs::path recording = librivoxDir / (name + ".wav");
+  const auto samples = readWav(recording);
+  if (!samples) {
+    std::fprintf(stderr, "helper_latency: %s is missing or not 16 kHz mono 16-bit PCM\n",
+                 recording.c_str());
+    return 1;
+  }
+  const double recordingSeconds = samples->size() / sampleRate;
+  const auto references = referenceTranscripts();
+  const auto reference = references.find(name);
+
+  PrivateSoundServer server;
+  std::vector<RunFigures> all;
+  bool failed = false;
+  for (int run = 0; run < runs; ++run) {
+    RunFigures figures = measureOnce(server, recording, recordingSeconds, tailSeconds);
+    std::string wer = "-";
+    if (reference != references.end()) {
+      const auto edits = wordEdits(reference->second, normalisedWords(figures.finalText));
+      wer = fixed(100.0 * static_cast<double>(edits) / reference->second.size(), 1) + "%";
+    }
+    std::fprintf(stderr, "run %d/%d: WER %s, \"%s\"%s%s\n", run + 1, runs, wer.c_str(),
+                 figures.finalText.c_str(), figures.problem.empty() ? "" : "  PROBLEM: ",
+                 figures.problem.c_str());
+    failed = failed || !figures.problem.empty();
+    all.push_back(std::move(figures));
+  }
+
+  std::printf("\nhelper_latency: %d run(s), recording %s (%.2f s) after %.1f s of silence\n\n",
+              runs, name.c_str(), recordingSeconds, leadingSilence);
+  Table table({"figure", "min", "median", "max", "runs"});
+  auto row = [&](const std::string& label, std::optional<double> RunFigures::*field,
+                 const std::string& unit, int decimals) {
+    std::vector<double> values;
+    for (const RunFigures& figures : all) {
+      if (figures.*field) values.push_back(*(figures.*field));
+    }
+    if (values.empty()) {
+      table.add({label + " " + unit, "-", "-", "-", "0"});
+      return;
+    }
+    table.add({label + " " + unit, fixed(*std::min_element(values.begin(), values.end()), decimals),
+               fixed(median(values), decimals),
+               fixed(*std::max_element(values.begin(), values.end()), decimals),
+               std::to_string(values.size())});
+  };
+  row("process start -> first result", &RunFigures::startToResult, "s", 3);
+  row("speech start -> first text", &RunFigures::speechToText, "s", 3);
+  row("recording end -> utterance closed", &RunFigures::endToClosing, "s", 3);
+  row("stop -> end event", &RunFigures::stopToEnd, "s", 3);
+  row("peak RSS (VmHWM)", &RunFigures::peakRssMiB, "MiB", 1);
+  table.print();
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace vornic::bench
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  int runs = 5;
+  std::string recording = "sense_and_sensibility_01_austen_64kb-0870";
+  double tail = 2.5;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const bool hasValue = i + 1 < arguments.size();
+    if (arguments[i] == "--runs" && hasValue) {
+      runs = std::max(1, std::atoi(arguments[++i].c_str()));
+    } else if (arguments[i] == "--recording" && hasValue) {
+      recording = arguments[++i];
+    } else if (arguments[i] == "--tail" && hasValue) {
+      tail = std::max(0.0, std::atof(arguments[++i].c_str()));
+    } else {
+      std::fprintf(stderr, "usage: helper_latency [--runs N] [--recording NAME] [--tail SECONDS]\n");
+      return 2;
+    }
+  }
+  try {
+    return vornic::bench::benchmark(runs, recording, tail);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "helper_latency: %s\n", error.what());
+    return 1;
+  }
+}
