@@ -174,14 +174,14 @@ struct Figures {
 };
 
 int benchmark(int runs, std::optional<std::string> peer) {
-  std::vector<Decoder> decoders{{"ours", {fs::read_symlink("/proc/self/exe").string(), "--decode"}}};
+  std::vector<Decoder> decoders{
+      {"ours", {fs::read_symlink("/proc/self/exe").string(), "--decode"}}};
   const fs::path model = modelRoot / "en-us";
   if (peer) {
-    decoders.push_back({"pocketsphinx_continuous",
-                        {*peer, "-hmm", (model / "en-us").string(), "-lm",
-                         (model / "en-us.lm.bin").string(), "-dict",
-                         (model / "cmudict-en-us.dict").string(), "-logfn", "/dev/null",
-                         "-infile"}});
+    decoders.push_back(
+        {"pocketsphinx_continuous",
+         {*peer, "-hmm", (model / "en-us").string(), "-lm", (model / "en-us.lm.bin").string(),
+          "-dict", (model / "cmudict-en-us.dict").string(), "-logfn", "/dev/null", "-infile"}});
   } else {
     std::printf("pocketsphinx_continuous not found (apt-get install pocketsphinx): no peer.\n");
   }
@@ -206,8 +206,8 @@ int benchmark(int runs, std::optional<std::string> peer) {
     return 1;
   }
   // The fixed cost of a decode: process start, model load and exit.
-  const fs::path silence = fs::temp_directory_path() / ("decode_speed-" +
-                                                        std::to_string(::getpid()) + ".wav");
+  const fs::path silence =
+      fs::temp_directory_path() / ("decode_speed-" + std::to_string(::getpid()) + ".wav");
   writeSilenceWav(silence, 0.5);
   items.push_back({"silence", silence, 0.5, std::nullopt});
 

@@ -85,12 +85,10 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
   const auto feederStarted = Clock::now();
   PipeFeeder feeder(server.micPipe(),
                     {"silence:" + std::to_string(leadingSilence), recording.string()});
-  const auto speechStart =
-      feederStarted + std::chrono::duration_cast<Clock::duration>(
-                          std::chrono::duration<double>(leadingSilence));
-  const auto recordingEnd =
-      speechStart + std::chrono::duration_cast<Clock::duration>(
-                        std::chrono::duration<double>(recordingSeconds));
+  const auto speechStart = feederStarted + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(leadingSilence));
+  const auto recordingEnd = speechStart + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(recordingSeconds));
 
   HelperProcess helper({"en-US"},
                        {{"PULSE_SERVER", server.pulseServer()}, {"LC_ALL", "en_US.UTF-8"}});
@@ -121,9 +119,8 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
     }
   });
 
-  std::this_thread::sleep_until(
-      recordingEnd +
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(tailSeconds)));
+  std::this_thread::sleep_until(recordingEnd + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(tailSeconds)));
   const auto stopSent = Clock::now();
   helper.write("stop\n");
   watcher.join();
@@ -181,8 +178,8 @@ int benchmark(int runs, const std::string& name, double tailSeconds) {
       wer = fixed(100.0 * static_cast<double>(edits) / reference->second.size(), 1) + "%";
     }
     std::fprintf(stderr, "run %d/%d: WER %s, \"%s\"%s%s\n", run + 1, runs, wer.c_str(),
-                 figures.finalText.c_str(), figures.problem.empty() ? "" : "  PROBLEM: ",
-                 figures.problem.c_str());
+                 figures.finalText.c_str(),
+                 figures.problem.empty() ? "" : "  PROBLEM: ", figures.problem.c_str());
     failed = failed || !figures.problem.empty();
     all.push_back(std::move(figures));
   }
@@ -190,26 +187,25 @@ int benchmark(int runs, const std::string& name, double tailSeconds) {
   std::printf("\nhelper_latency: %d run(s), recording %s (%.2f s) after %.1f s of silence\n\n",
               runs, name.c_str(), recordingSeconds, leadingSilence);
   Table table({"figure", "min", "median", "max", "runs"});
-  auto row = [&](const std::string& label, std::optional<double> RunFigures::*field,
-                 const std::string& unit, int decimals) {
+  auto row = [&](const std::string& label, std::optional<double> RunFigures::*field, int decimals) {
     std::vector<double> values;
     for (const RunFigures& figures : all) {
       if (figures.*field) values.push_back(*(figures.*field));
     }
     if (values.empty()) {
-      table.add({label + " " + unit, "-", "-", "-", "0"});
+      table.add({label, "-", "-", "-", "0"});
       return;
     }
-    table.add({label + " " + unit, fixed(*std::min_element(values.begin(), values.end()), decimals),
+    table.add({label, fixed(*std::min_element(values.begin(), values.end()), decimals),
                fixed(median(values), decimals),
                fixed(*std::max_element(values.begin(), values.end()), decimals),
                std::to_string(values.size())});
   };
-  row("process start -> first result", &RunFigures::startToResult, "s", 3);
-  row("speech start -> first text", &RunFigures::speechToText, "s", 3);
-  row("recording end -> utterance closed", &RunFigures::endToClosing, "s", 3);
-  row("stop -> end event", &RunFigures::stopToEnd, "s", 3);
-  row("peak RSS (VmHWM)", &RunFigures::peakRssMiB, "MiB", 1);
+  row("process start -> first result (s)", &RunFigures::startToResult, 3);
+  row("speech start -> first text (s)", &RunFigures::speechToText, 3);
+  row("recording end -> utterance closed (s)", &RunFigures::endToClosing, 3);
+  row("stop -> end event (s)", &RunFigures::stopToEnd, 3);
+  row("peak RSS, VmHWM (MiB)", &RunFigures::peakRssMiB, 1);
   table.print();
   return failed ? 1 : 0;
 }
@@ -231,7 +227,8 @@ int main(int argc, char** argv) {
     } else if (arguments[i] == "--tail" && hasValue) {
       tail = std::max(0.0, std::atof(arguments[++i].c_str()));
     } else {
-      std::fprintf(stderr, "usage: helper_latency [--runs N] [--recording NAME] [--tail SECONDS]\n");
+      std::fprintf(stderr,
+                   "usage: helper_latency [--runs N] [--recording NAME] [--tail SECONDS]\n");
       return 2;
     }
   }
