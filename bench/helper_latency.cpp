@@ -3,6 +3,10 @@
 //
 //   helper_latency [--runs N] [--recording NAME] [--tail SECONDS]
 //
+// "stop" goes in --tail seconds after the recording's end (2.5 by default, time for the
+// utterance to close); a negative tail stops that long before the end, in mid-speech, where the
+// final result waits for the decoder to catch up and no utterance has closed by itself.
+//
 // Per run it measures, on the monotonic clock:
 //   start->result   process start to the first result event
 //   speech->text    the recording's first sample entering the microphone to the first result
@@ -43,6 +47,8 @@ using testing::PrivateSoundServer;
 using Clock = std::chrono::steady_clock;
 
 constexpr double leadingSilence = 1.0;
+// Below this the decoder has not heard enough silence to close the utterance before "stop".
+constexpr double minimumTailForClosing = 1.0;
 
 double secondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -150,7 +156,8 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
     if (testing::isEndLine(line)) figures.stopToEnd = secondsBetween(stopSent, at);
     if (auto code = testing::errorCode(line)) figures.problem += " error " + *code;
   }
-  if (lastBeforeStop) figures.endToClosing = secondsBetween(recordingEnd, *lastBeforeStop);
+  if (lastBeforeStop && tailSeconds >= minimumTailForClosing)
+    figures.endToClosing = secondsBetween(recordingEnd, *lastBeforeStop);
   if (peakKiB > 0) figures.peakRssMiB = static_cast<double>(peakKiB) / 1024.0;
   return figures;
 }
@@ -184,8 +191,10 @@ int benchmark(int runs, const std::string& name, double tailSeconds) {
     all.push_back(std::move(figures));
   }
 
-  std::printf("\nhelper_latency: %d run(s), recording %s (%.2f s) after %.1f s of silence\n\n",
-              runs, name.c_str(), recordingSeconds, leadingSilence);
+  std::printf(
+      "\nhelper_latency: %d run(s), recording %s (%.2f s) after %.1f s of silence, stop %.1f s "
+      "after its end\n\n",
+      runs, name.c_str(), recordingSeconds, leadingSilence, tailSeconds);
   Table table({"figure", "min", "median", "max", "runs"});
   auto row = [&](const std::string& label, std::optional<double> RunFigures::*field, int decimals) {
     std::vector<double> values;
@@ -225,7 +234,7 @@ int main(int argc, char** argv) {
     } else if (arguments[i] == "--recording" && hasValue) {
       recording = arguments[++i];
     } else if (arguments[i] == "--tail" && hasValue) {
-      tail = std::max(0.0, std::atof(arguments[++i].c_str()));
+      tail = std::atof(arguments[++i].c_str());
     } else {
       std::fprintf(stderr,
                    "usage: helper_latency [--runs N] [--recording NAME] [--tail SECONDS]\n");

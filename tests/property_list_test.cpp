@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -11,11 +12,24 @@ std::vector<std::pair<std::string, std::string>> entriesOf(const std::string& pa
   std::stringstream text;
   text << file.rdbuf();
   const std::string content = text.str();
+  // Each <key> followed, past white space only, by its <string>.
   std::vector<std::pair<std::string, std::string>> entries;
-  const std::regex entry(R"(<key>([^<]*)</key>\s*<string>([^<]*)</string>)");
-  for (auto it = std::sregex_iterator(content.begin(), content.end(), entry);
-       it != std::sregex_iterator(); ++it) {
-    entries.emplace_back((*it)[1], (*it)[2]);
+  const auto element = [&](const std::string& tag, std::size_t& at) -> std::optional<std::string> {
+    const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+    if (content.compare(at, open.size(), open) != 0) return std::nullopt;
+    const std::size_t end = content.find(close, at + open.size());
+    if (end == std::string::npos) return std::nullopt;
+    std::string value = content.substr(at + open.size(), end - at - open.size());
+    at = end + close.size();
+    return value;
+  };
+  for (std::size_t at = content.find("<key>"); at != std::string::npos;
+       at = content.find("<key>", at)) {
+    const auto key = element("key", at);
+    at = content.find_first_not_of(" \t\r\n", at);
+    const auto value = at == std::string::npos ? std::nullopt : element("string", at);
+    if (!key || !value) break;
+    entries.emplace_back(*key, *value);
   }
   return entries;
 }
@@ -24,8 +38,11 @@ TEST(PropertyList, BesideTheBinaryWithItsFourKeysInOrder) {
   const auto entries = entriesOf(VORNIC_INSTALLED_PLIST);
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].first, "CFBundleIdentifier");
-  EXPECT_TRUE(std::regex_match(entries[0].second, std::regex(R"([a-z0-9-]+(\.[a-z0-9-]+){2,})")))
-      << "reverse-DNS: " << entries[0].second;
+  const std::string& identifier = entries[0].second;
+  EXPECT_GE(std::count(identifier.begin(), identifier.end(), '.'), 2) << identifier;
+  EXPECT_EQ(identifier.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-"),
+            std::string::npos)
+      << "reverse-DNS: " << identifier;
   const std::vector<std::pair<std::string, std::string>> rest{
       {"CFBundleName", "Vornic"},
       {"NSSpeechRecognitionUsageDescription",
