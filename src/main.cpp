@@ -1,13 +1,22 @@
 // vornic-speech: speech to text for a host application.
 //   vornic-speech <language-tag>
 // Events on standard output, "stop" or end of input on standard input.
+#include <cstdlib>
+
 #include "platform/linux/backend.h"
 #include "shell/entry.h"
+
+namespace {
+vornic::Shell* shell = nullptr;
+}  // namespace
 
 int main(int argc, char** argv) {
   // Neither object is ever destroyed: the process leaves through exit calls
   // that do not unwind, while other threads may still be using them.
   auto* backend = new vornic::LinuxBackend();
-  auto* shell = new vornic::Shell(backend->platform());
+  shell = new vornic::Shell(backend->platform());
+  // The helper itself leaves only through _exit, so an exit call comes from a
+  // library giving up, such as the recogniser on a corrupt model.
+  std::atexit([] { shell->endForLibraryExit(); });
   shell->run({argv, argv + argc});
 }

@@ -33,6 +33,11 @@ class Shell {
   // startUp, then the main queue for the rest of the process's life.
   [[noreturn]] void run(std::vector<std::string> commandLine);
 
+  // For a platform library that ends the process on its own (PocketSphinx
+  // calls exit on a model it cannot read): the host still gets an error and
+  // the end event, and status 0. Any thread.
+  [[noreturn]] void endForLibraryExit() { events.end("service-not-allowed"); }
+
   // Process-wide values, set on the main thread before any thread starts.
   double finalResultTimeout = 0;
   std::vector<std::string> arguments;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 #include "process/helper_process.h"
 #include "process/sound_server.h"
@@ -224,6 +225,37 @@ TEST_F(SpeechTest, ServerDyingMidSessionIsAudioCapture) {
   EXPECT_EQ(helper.waitForExit(patience), 0);
   EXPECT_EQ(eventGrammarViolation(helper.lines()), "");
   EXPECT_EQ(helper.errorOutput(), "");
+}
+
+TEST_F(SpeechTest, ACorruptModelIsServiceNotAllowedWithStatusZero) {
+  // Debian's English model with its Gaussian means overwritten: PocketSphinx
+  // gives up on such a model by ending the process itself.
+  const std::filesystem::path debian = "/usr/share/pocketsphinx/model/en-us";
+  const auto root = std::filesystem::temp_directory_path() /
+                    ("vornic-corrupt-model-" + std::to_string(::getpid()));
+  const auto model = root / "en-us";
+  std::filesystem::create_directories(model / "en-us");
+  for (const auto& entry : std::filesystem::directory_iterator(debian / "en-us")) {
+    const auto name = entry.path().filename();
+    if (name == "means") {
+      std::ofstream(model / "en-us" / name) << std::string(4096, '\x5a');
+    } else {
+      std::filesystem::create_symlink(entry.path(), model / "en-us" / name);
+    }
+  }
+  std::filesystem::create_symlink(debian / "en-us.lm.bin", model / "en-us.lm.bin");
+  std::filesystem::create_symlink(debian / "cmudict-en-us.dict", model / "cmudict-en-us.dict");
+
+  PipeFeeder feeder(server.micPipe(), {"silence:30"});
+  auto environment = environmentFor(server);
+  environment["VORNIC_MODEL_DIR"] = root.string();
+  HelperProcess helper({"en-US"}, environment);
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(helper.lines(),
+            (std::vector<std::string>{R"({"type":"error","error":"service-not-allowed"})",
+                                      R"({"type":"end"})"}));
+  EXPECT_EQ(helper.errorOutput(), "");
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
