@@ -267,19 +267,18 @@ int benchmark(int runs, std::optional<std::string> peer) {
                std::to_string(referenceWords) + " ref", fixed(totalRss[d], 1)});
   }
   table.print();
-  if (decoders.size() > 1) {
+  bool allOk = true;
+  for (const auto& row : figures) {
+    for (const Figures& f : row) allOk = allOk && f.ok;
+  }
+  if (decoders.size() > 1 && allOk) {
     std::printf("\nours / pocketsphinx_continuous: wall %.2fx, peak RSS %.2fx\n",
                 totalWall[0] / totalWall[1], totalRss[0] / totalRss[1]);
   }
   std::printf(
       "\nRTF = wall / audio; wall covers process start, model load, decoding and exit (the\n"
       "silence row is that fixed cost alone). WER = word edits / reference words.\n");
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    for (std::size_t d = 0; d < decoders.size(); ++d) {
-      if (!figures[i][d].ok) return 1;
-    }
-  }
-  return 0;
+  return allOk ? 0 : 1;
 }
 
 }  // namespace

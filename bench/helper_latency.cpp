@@ -87,7 +87,8 @@ struct RunFigures {
 RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recording,
                        double recordingSeconds, double tailSeconds) {
   RunFigures figures;
-  // The feeder first: its schedule is the microphone's clock, and the helper may connect late.
+  // The feeder first: its schedule is the microphone's clock. Until the helper records, the FIFO
+  // holds what it writes, and the source hands that over at once when the helper connects.
   const auto feederStarted = Clock::now();
   PipeFeeder feeder(server.micPipe(),
                     {"silence:" + std::to_string(leadingSilence), recording.string()});
@@ -138,7 +139,7 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
   const std::vector<std::string> lines = helper.lines();
   if (!status) figures.problem = "did not exit";
   if (const std::string violation = testing::eventGrammarViolation(lines); !violation.empty()) {
-    figures.problem = violation;
+    figures.problem += " " + violation;
   }
   if (const std::string err = helper.errorOutput(); !err.empty()) figures.problem += " " + err;
 
@@ -156,8 +157,9 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
     if (testing::isEndLine(line)) figures.stopToEnd = secondsBetween(stopSent, at);
     if (auto code = testing::errorCode(line)) figures.problem += " error " + *code;
   }
-  if (lastBeforeStop && tailSeconds >= minimumTailForClosing)
+  if (lastBeforeStop && tailSeconds >= minimumTailForClosing) {
     figures.endToClosing = secondsBetween(recordingEnd, *lastBeforeStop);
+  }
   if (peakKiB > 0) figures.peakRssMiB = static_cast<double>(peakKiB) / 1024.0;
   return figures;
 }
@@ -174,10 +176,12 @@ int benchmark(int runs, const std::string& name, double tailSeconds) {
   const auto references = referenceTranscripts();
   const auto reference = references.find(name);
 
-  PrivateSoundServer server;
   std::vector<RunFigures> all;
   bool failed = false;
   for (int run = 0; run < runs; ++run) {
+    // A fresh server each run: while nobody records, the pipe source leaves the feeder's audio in
+    // the FIFO (up to about 2 s), and the next recorder would hear that first.
+    PrivateSoundServer server;
     RunFigures figures = measureOnce(server, recording, recordingSeconds, tailSeconds);
     std::string wer = "-";
     if (reference != references.end()) {
