@@ -286,8 +286,10 @@ void PulseAudioEngine::readLocked() {
     pa_stream_drop(stream);
   }
 
+  // Deliveries begin once start has returned: a tap slower than real time
+  // must not keep start from ever taking the lock back.
   std::size_t used = 0;
-  while (pending.size() - used >= tapFrames && phase != Phase::idle && !endingDeliveries) {
+  while (pending.size() - used >= tapFrames && phase == Phase::capturing && !endingDeliveries) {
     AudioBuffer buffer{
         captureFormat,
         std::vector<std::int16_t>(pending.begin() + used, pending.begin() + used + tapFrames)};
