@@ -13,6 +13,7 @@ vornic::Shell* shell = nullptr;
 int main(int argc, char** argv) {
   // Neither object is ever destroyed: the process leaves through exit calls
   // that do not unwind, while other threads may still be using them.
+  vornic::openClosedStandardStreams();
   auto* backend = new vornic::LinuxBackend();
   shell = new vornic::Shell(backend->platform());
   // The helper itself leaves only through _exit, so an exit call comes from a

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -131,6 +132,24 @@ TEST(PosixStandardOutput, AClosedReaderDropsTheLineInsteadOfKillingTheProcess) {
   out.writeLine("{\"type\":\"end\"}\n");
   SUCCEED() << "still running";
   EXPECT_FALSE(writeAll(pipe.write, "x"));
+}
+
+TEST(OpenClosedStandardStreams, AClosedInputReadsAsItsEndAndLaterFilesGetOtherNumbers) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(0);
+    ::close(1);
+    openClosedStandardStreams();
+    const int later = ::open("/etc/hostname", O_RDONLY);
+    char byte;
+    const bool inputAtEnd = ::read(0, &byte, 1) == 0;
+    const bool outputWritable = ::write(1, "x", 1) == 1;
+    ::_exit(inputAtEnd && outputWritable && later > 2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(LocaleIdentifier, DropsCodesetAndModifier) {

@@ -17,7 +17,8 @@ extern char** environ;
 namespace vornic::testing {
 
 HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
-                             const std::map<std::string, std::string>& environment) {
+                             const std::map<std::string, std::string>& environment,
+                             StreamSetup streams) {
   std::signal(SIGPIPE, SIG_IGN);  // writing to a helper that has gone must not kill the test
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
@@ -45,8 +46,18 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  // The flag belongs to the read end's open file, which the helper shares.
+  if (streams.inputNonBlocking) ::fcntl(in[0], F_SETFL, O_NONBLOCK);
+  if (streams.inputClosed) {
+    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  }
+  if (streams.outputClosed) {
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  }
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   started = std::chrono::steady_clock::now();
   const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());

@@ -19,11 +19,20 @@ namespace vornic::testing {
 
 using Seconds = std::chrono::duration<double>;
 
+// How the helper's standard streams are handed over, for hosts that do odd
+// things with them.
+struct StreamSetup {
+  bool inputClosed = false;       // descriptor 0 not open at all
+  bool outputClosed = false;      // descriptor 1 not open at all
+  bool inputNonBlocking = false;  // O_NONBLOCK on the shared input pipe
+};
+
 class HelperProcess {
  public:
   // environment entries override the inherited ones; an empty value unsets.
   HelperProcess(const std::vector<std::string>& arguments,
-                const std::map<std::string, std::string>& environment = {});
+                const std::map<std::string, std::string>& environment = {},
+                StreamSetup streams = {});
   ~HelperProcess();  // kills it if it still runs
   HelperProcess(const HelperProcess&) = delete;
   HelperProcess& operator=(const HelperProcess&) = delete;

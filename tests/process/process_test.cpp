@@ -198,11 +198,39 @@ TEST_F(SpeechTest, InputClosedFromTheStartExitsWithoutEvent) {
   EXPECT_EQ(helper.lines(), std::vector<std::string>{});
 }
 
+TEST_F(SpeechTest, ClosedStandardStreamsNeverHangOrLeakIntoFiles) {
+  PipeFeeder feeder(server.micPipe(), {"silence:60"});
+  // Input closed: the same as input at its end. Repeated, since what a
+  // library would open in its place varies from run to run.
+  for (int run = 0; run < 30; ++run) {
+    HelperProcess helper({"en-US"}, environmentFor(server), StreamSetup{.inputClosed = true});
+    EXPECT_EQ(helper.waitForExit(Seconds(20)), 0) << "run " << run;
+    EXPECT_EQ(helper.lines(), std::vector<std::string>{}) << "run " << run;
+    EXPECT_EQ(helper.errorOutput(), "") << "run " << run;
+  }
+  // Output closed: events have nowhere to go, but stop still ends the helper.
+  HelperProcess helper({"en-US"}, environmentFor(server), StreamSetup{.outputClosed = true});
+  helper.write("stop\n");
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(helper.errorOutput(), "");
+}
+
+TEST_F(SpeechTest, NonBlockingInputIsStillReadAsTheHostWrites) {
+  PipeFeeder feeder(server.micPipe(), {"silence:60"});
+  HelperProcess helper({"en-US"}, environmentFor(server), StreamSetup{.inputNonBlocking = true});
+  // Nothing written yet: the helper must wait for the host, not cancel.
+  EXPECT_EQ(helper.waitForExit(Seconds(1.5)), std::nullopt);
+  helper.write("stop\n");
+  ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound));
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(eventGrammarViolation(helper.lines()), "");
+}
+
 TEST_F(SpeechTest, StopInSilenceEndsWithinTheBound) {
   PipeFeeder feeder(server.micPipe(), {"silence:30"});
   HelperProcess helper({"en-US"}, environmentFor(server));
   helper.write("stop\n");
-  ASSERT_TRUE(helper.waitForLine(isEndLine, patience));
+  ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound));
   EXPECT_EQ(helper.waitForExit(patience), 0);
   const auto lines = helper.lines();
   EXPECT_EQ(eventGrammarViolation(lines), "");

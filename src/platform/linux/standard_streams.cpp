@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <poll.h>
 #include <unistd.h>
 
 namespace vornic {
@@ -36,6 +37,12 @@ bool PosixStandardInput::fill() {
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The host may have made the shared pipe non-blocking: wait for it.
+      pollfd ready{fd, POLLIN, 0};
+      ::poll(&ready, 1, -1);
+      continue;
+    }
     atEnd = true;  // end of file, or an input that cannot be read any more
     return false;
   }

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace vornic {
 
@@ -13,6 +16,15 @@ void PosixProcessExit::exit(int status) {
 }
 
 void StdThreadStarter::detach(std::function<void()> body) { std::thread(std::move(body)).detach(); }
+
+void openClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open returns the lowest free descriptor, which is this one.
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+}
 
 std::string localeIdentifierOf(std::string_view posixName) {
   const std::size_t stop = posixName.find_first_of(".@");

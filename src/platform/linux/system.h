@@ -32,6 +32,12 @@ class OpenCapturePermission final : public CapturePermission {
   void requestAccess(std::function<void(bool)> answer) override;
 };
 
+// Opens /dev/null on any of descriptors 0, 1 and 2 that the host left closed,
+// before anything else can open a file: otherwise the first file or socket a
+// library opens would become our standard input or output. A closed standard
+// input then reads as its end.
+void openClosedStandardStreams();
+
 // The locale identifier of a POSIX locale name such as "en_US.UTF-8@euro".
 std::string localeIdentifierOf(std::string_view posixName);
 
