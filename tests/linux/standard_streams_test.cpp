@@ -129,9 +129,8 @@ TEST(PosixStandardOutput, AClosedReaderDropsTheLineInsteadOfKillingTheProcess) {
   Pipe pipe;
   pipe.closeRead();
   PosixStandardOutput out(pipe.write);
-  out.writeLine("{\"type\":\"end\"}\n");
-  SUCCEED() << "still running";
-  EXPECT_FALSE(writeAll(pipe.write, "x"));
+  out.writeLine("{\"type\":\"end\"}\n");  // dropped
+  EXPECT_FALSE(writeAll(pipe.write, "x")) << "the failure is seen, not retried forever";
 }
 
 TEST(OpenClosedStandardStreams, AClosedInputReadsAsItsEndAndLaterFilesGetOtherNumbers) {

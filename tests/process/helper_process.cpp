@@ -59,15 +59,30 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   }
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  // The helper starts with SIGPIPE at its default, as under most hosts, and
+  // not with the disposition this test process chose for itself.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   started = std::chrono::steady_clock::now();
-  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
   if (failed != 0) throw std::runtime_error("cannot start the helper");
   input = in[1];
-  outReader = std::thread([this, fd = out[0]] { readOutput(fd, true); });
+  if (streams.outputUnread) {
+    ::close(out[0]);
+    outClosed = true;
+  } else {
+    outReader = std::thread([this, fd = out[0]] { readOutput(fd, true); });
+  }
   errReader = std::thread([this, fd = err[0]] { readOutput(fd, false); });
 }
 

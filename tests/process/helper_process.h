@@ -25,6 +25,7 @@ struct StreamSetup {
   bool inputClosed = false;       // descriptor 0 not open at all
   bool outputClosed = false;      // descriptor 1 not open at all
   bool inputNonBlocking = false;  // O_NONBLOCK on the shared input pipe
+  bool outputUnread = false;      // the host closes its end of the output pipe at once
 };
 
 class HelperProcess {

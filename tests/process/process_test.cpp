@@ -215,6 +215,14 @@ TEST_F(SpeechTest, ClosedStandardStreamsNeverHangOrLeakIntoFiles) {
   EXPECT_EQ(helper.errorOutput(), "");
 }
 
+TEST_F(SpeechTest, AHostThatStopsReadingDoesNotKillTheHelperWithASignal) {
+  PipeFeeder feeder(server.micPipe(), {"silence:60"});
+  HelperProcess helper({"en-US"}, environmentFor(server), StreamSetup{.outputUnread = true});
+  helper.write("stop\n");  // its events then go to a pipe nobody reads
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(helper.errorOutput(), "");
+}
+
 TEST_F(SpeechTest, NonBlockingInputIsStillReadAsTheHostWrites) {
   PipeFeeder feeder(server.micPipe(), {"silence:60"});
   HelperProcess helper({"en-US"}, environmentFor(server), StreamSetup{.inputNonBlocking = true});
