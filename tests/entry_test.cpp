@@ -71,11 +71,10 @@ TEST_F(EntryTest, StartUpOrderWithBothPermissionsOnRecord) {
   shell.startUp({"vornic-speech", "en-US"});
   EXPECT_EQ(shell.finalResultTimeout, 4.0);
   EXPECT_EQ(shell.arguments, (std::vector<std::string>{"vornic-speech", "en-US"}));
-  EXPECT_EQ(p.log.calls(),
-            (std::vector<std::string>{"out.setLineBuffered", "speech.supportedLocales",
-                                      "speech.makeRecognizer", "audio.makeEngine",
-                                      "speech.makeRequest", "threads.detach", "speech.status",
-                                      "microphone.status"}));
+  EXPECT_EQ(p.log.calls(), (std::vector<std::string>{
+                               "out.setLineBuffered", "speech.supportedLocales",
+                               "speech.makeRecognizer", "audio.makeEngine", "speech.makeRequest",
+                               "threads.detach", "speech.status", "microphone.status"}));
   EXPECT_FALSE(sessionStarted()) << "the start is a main-queue work item";
   EXPECT_EQ(p.mainQueue.runReady(), 1);
   EXPECT_TRUE(sessionStarted());
@@ -92,11 +91,11 @@ TEST_F(EntryTest, PermissionGate) {
     bool starts;
   };
   const Case cases[] = {
-      {3, {}, 3, {}, true},    {3, {}, 0, true, true},    {3, {}, 0, false, false},
-      {3, {}, 2, {}, false},   {3, {}, 1, {}, false},     {0, 3, 3, {}, true},
-      {0, 3, 0, true, true},   {0, 3, 0, false, false},   {0, 2, {}, {}, false},
-      {0, 1, {}, {}, false},   {2, {}, {}, {}, false},    {1, {}, {}, {}, false},
-      {4, {}, {}, {}, false},  {3, {}, -1, {}, false},
+      {3, {}, 3, {}, true},   {3, {}, 0, true, true},  {3, {}, 0, false, false},
+      {3, {}, 2, {}, false},  {3, {}, 1, {}, false},   {0, 3, 3, {}, true},
+      {0, 3, 0, true, true},  {0, 3, 0, false, false}, {0, 2, {}, {}, false},
+      {0, 1, {}, {}, false},  {2, {}, {}, {}, false},  {1, {}, {}, {}, false},
+      {4, {}, {}, {}, false}, {3, {}, -1, {}, false},
   };
   for (const Case& c : cases) {
     FakePlatform f;
@@ -120,8 +119,7 @@ TEST_F(EntryTest, PermissionGate) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "speech.request"), c.speechStatus == 0)
         << name;
     EXPECT_EQ(f.log.contains("microphone.status"), c.microphoneStatus.has_value()) << name;
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "microphone.request"),
-              c.microphoneStatus == 0)
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "microphone.request"), c.microphoneStatus == 0)
         << name;
     try {
       f.mainQueue.runReady();

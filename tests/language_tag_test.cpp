@@ -93,7 +93,7 @@ TEST(ChooseLocale, NonAsciiTagsCompareByCanonicalEquivalenceAndDefaultCase) {
 
 TEST(LanguageOf, FirstNonEmptyPieceLowerCased) {
   const std::pair<std::string, std::string> cases[] = {
-      {"zh_Hant_TW", "zh"}, {"EN", "en"}, {"-fr-", "fr"}, {"--", ""}, {"", ""},
+      {"zh_Hant_TW", "zh"}, {"EN", "en"},   {"-fr-", "fr"},     {"--", ""}, {"", ""},
       {"_De__at", "de"},    {" en", " en"}, {"en US", "en us"},
   };
   for (const auto& [text, language] : cases) EXPECT_EQ(languageOf(text), language) << text;

@@ -32,9 +32,8 @@ struct SessionTest : testing::Test {
   std::unique_ptr<Session> session;
 
   void makeSession() {
-    session = std::make_unique<Session>(SessionServices{p.audio, p.speech, p.mainQueue, events,
-                                                        p.err, p.system, p.process,
-                                                        finalResultTimeout});
+    session = std::make_unique<Session>(SessionServices{
+        p.audio, p.speech, p.mainQueue, events, p.err, p.system, p.process, finalResultTimeout});
   }
   void SetUp() override { makeSession(); }
 
@@ -57,11 +56,11 @@ struct SessionTest : testing::Test {
 
 TEST_F(SessionTest, StartSetsFlagsChecksFormatCapturesThenCreatesTheTask) {
   startSession();
-  EXPECT_EQ(callsAfter("request.partialResults"),
-            (std::vector<std::string>{"request.partialResults", "request.onDevice",
-                                      "request.punctuation", "input.outputFormat:0",
-                                      "input.installTap:0", "engine.prepare", "engine.start",
-                                      "recognizer.task"}));
+  EXPECT_EQ(
+      callsAfter("request.partialResults"),
+      (std::vector<std::string>{"request.partialResults", "request.onDevice", "request.punctuation",
+                                "input.outputFormat:0", "input.installTap:0", "engine.prepare",
+                                "engine.start", "recognizer.task"}));
   EXPECT_EQ(engine().input.tapBufferSize, 1024u);
   EXPECT_EQ(p.speech.recognizerToGive->taskRequest, p.speech.lastRequest);
   EXPECT_EQ(request().partialResults, true);
@@ -76,7 +75,8 @@ TEST_F(SessionTest, OnDeviceAndPunctuationOnlyWhereAvailable) {
   struct Case {
     bool onDeviceSupported, macOS13;
   };
-  for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+  for (const Case c :
+       {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
     p.speech.recognizerToGive->onDevice = c.onDeviceSupported;
     p.system.macOS13 = c.macOS13;
     makeSession();
@@ -88,8 +88,8 @@ TEST_F(SessionTest, OnDeviceAndPunctuationOnlyWhereAvailable) {
 
 TEST_F(SessionTest, UnusableInputFormatEndsWithAudioCaptureBeforeAnythingIsInstalled) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const AudioFormat format : {AudioFormat{0, 1}, AudioFormat{16000, 0}, AudioFormat{-8000, 1},
-                                   AudioFormat{nan, 1}}) {
+  for (const AudioFormat format :
+       {AudioFormat{0, 1}, AudioFormat{16000, 0}, AudioFormat{-8000, 1}, AudioFormat{nan, 1}}) {
     FakePlatform fresh;
     EventStream freshEvents(fresh.json, fresh.out, fresh.process);
     fresh.audio.format = format;
@@ -127,8 +127,8 @@ TEST_F(SessionTest, PartialResultWithErrorReportsResultThenErrorThenEnd) {
   startSession();
   EXPECT_THROW(deliver(makeResult("hello"), PlatformError{"kAFAssistantErrorDomain", 1110}),
                ProcessExited);
-  EXPECT_EQ(lines(), (std::vector<std::string>{resultLine("hello"), errorLine("no-speech"),
-                                               endLine}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{resultLine("hello"), errorLine("no-speech"), endLine}));
   EXPECT_EQ(p.process.statuses(), std::vector<int>{0});
 }
 
@@ -141,8 +141,7 @@ TEST_F(SessionTest, UnlistedErrorIsNetworkWithItsDiagnosticLine) {
 
 TEST_F(SessionTest, FinalResultWithErrorEndsWithoutReportingTheError) {
   startSession();
-  EXPECT_THROW(deliver(makeResult("done", {}, false, true), PlatformError{"x", 1}),
-               ProcessExited);
+  EXPECT_THROW(deliver(makeResult("done", {}, false, true), PlatformError{"x", 1}), ProcessExited);
   EXPECT_EQ(lines(), (std::vector<std::string>{resultLine("done"), endLine}));
   EXPECT_TRUE(p.err.writes().empty());
 }
@@ -240,18 +239,18 @@ void runScenario(SessionTest& t, const std::vector<StitchStepCase>& steps) {
 }
 
 TEST_F(SessionTest, TwoUtterancesThenARedeliveredFinalChunk) {
-  runScenario(*this, {
-                         {makeResult("hello"), "hello"},
-                         {makeResult("hello world"), "hello world"},
-                         {makeResult("Hello world.", {{0.4, 0.3}, {1.2, 0.5}}, true),
-                          "Hello world."},
-                         {makeResult("how"), "Hello world. how"},
-                         {makeResult("how are you"), "Hello world. how are you"},
-                         {makeResult("How are you?", {{3.0, 0.2}, {3.3, 0.2}, {3.6, 0.6}}, true),
-                          "Hello world. How are you?"},
-                         {makeResult("How are you?", {{3.0, 0.2}, {3.6, 0.6}}, true, true),
-                          "Hello world. How are you?"},
-                     });
+  runScenario(*this,
+              {
+                  {makeResult("hello"), "hello"},
+                  {makeResult("hello world"), "hello world"},
+                  {makeResult("Hello world.", {{0.4, 0.3}, {1.2, 0.5}}, true), "Hello world."},
+                  {makeResult("how"), "Hello world. how"},
+                  {makeResult("how are you"), "Hello world. how are you"},
+                  {makeResult("How are you?", {{3.0, 0.2}, {3.3, 0.2}, {3.6, 0.6}}, true),
+                   "Hello world. How are you?"},
+                  {makeResult("How are you?", {{3.0, 0.2}, {3.6, 0.6}}, true, true),
+                   "Hello world. How are you?"},
+              });
 }
 
 TEST_F(SessionTest, ServiceThatDoesNotStartOverAndEmptyPartials) {
@@ -274,23 +273,22 @@ TEST(Stitch, EdgeCases) {
     std::optional<double> commitUntil;
   };
   const Case cases[] = {
-      {"metadata, no segments, kept time > 0: stale", "a b", 2.0, makeResult("c", {}, true),
-       "a b", std::nullopt},
-      {"metadata, no segments, kept time 0: joined, no commit", "", 0.0,
-       makeResult("c", {}, true), "c", std::nullopt},
-      {"chunk starting exactly at kept time commits", "a", 2.0,
-       makeResult("b", {{2.0, 0.5}}, true), "a b", 2.5},
+      {"metadata, no segments, kept time > 0: stale", "a b", 2.0, makeResult("c", {}, true), "a b",
+       std::nullopt},
+      {"metadata, no segments, kept time 0: joined, no commit", "", 0.0, makeResult("c", {}, true),
+       "c", std::nullopt},
+      {"chunk starting exactly at kept time commits", "a", 2.0, makeResult("b", {{2.0, 0.5}}, true),
+       "a b", 2.5},
       {"chunk starting just before kept time is stale", "a", 2.0,
        makeResult("b", {{1.999, 0.5}}, true), "a", std::nullopt},
-      {"no metadata never commits", "a", 1.0, makeResult("b", {{5.0, 1.0}}), "a b",
+      {"no metadata never commits", "a", 1.0, makeResult("b", {{5.0, 1.0}}), "a b", std::nullopt},
+      {"letter case differs: joined", "Hello", 1.0, makeResult("hello there"), "Hello hello there",
        std::nullopt},
-      {"letter case differs: joined", "Hello", 1.0, makeResult("hello there"),
-       "Hello hello there", std::nullopt},
       {"spaces are not merged", "a ", 1.0, makeResult(" b"), "a   b", std::nullopt},
-      {"prefix up to canonical equivalence", "caf\xc3\xa9", 1.0,
-       makeResult("cafe\xcc\x81 au lait"), "cafe\xcc\x81 au lait", std::nullopt},
-      {"a base letter is not a prefix of its accented form", "cafe", 1.0,
-       makeResult("caf\xc3\xa9"), "cafe caf\xc3\xa9", std::nullopt},
+      {"prefix up to canonical equivalence", "caf\xc3\xa9", 1.0, makeResult("cafe\xcc\x81 au lait"),
+       "cafe\xcc\x81 au lait", std::nullopt},
+      {"a base letter is not a prefix of its accented form", "cafe", 1.0, makeResult("caf\xc3\xa9"),
+       "cafe caf\xc3\xa9", std::nullopt},
       {"commit reaches the end of the last segment", "", 0.0,
        makeResult("x y", {{0.5, 0.25}, {1.0, 0.75}}, true), "x y", 1.75},
   };

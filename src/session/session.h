@@ -62,8 +62,8 @@ class Session {
   std::unique_ptr<AudioEngine> engine;
   std::shared_ptr<RecognitionRequest> request;
   std::unique_ptr<RecognitionTask> task;
-  std::string kept;       // the committed transcript
-  double keptUntil = 0;   // seconds of audio that kept covers
+  std::string kept;      // the committed transcript
+  double keptUntil = 0;  // seconds of audio that kept covers
 };
 
 }  // namespace vornic

@@ -50,15 +50,14 @@ void Shell::startUp(std::vector<std::string> commandLine) {
   if (!chosen) events.end("language-not-supported");
   if (!chosen->isAvailable()) events.end("service-not-allowed");
 
-  session = std::make_unique<Session>(SessionServices{
-      platform.audio, platform.speech, platform.mainQueue, events, platform.err, platform.system,
-      platform.process, finalResultTimeout});
+  session = std::make_unique<Session>(
+      SessionServices{platform.audio, platform.speech, platform.mainQueue, events, platform.err,
+                      platform.system, platform.process, finalResultTimeout});
 
   platform.threads.detach([this] { readControlLines(platform.in, platform.mainQueue, *session); });
 
-  authorizeSpeech(platform.speech, [this, chosen](bool granted) {
-    afterSpeechPermission(chosen, granted);
-  });
+  authorizeSpeech(platform.speech,
+                  [this, chosen](bool granted) { afterSpeechPermission(chosen, granted); });
 }
 
 void Shell::run(std::vector<std::string> commandLine) {
@@ -74,8 +73,7 @@ void Shell::afterSpeechPermission(std::shared_ptr<SpeechRecognizer> recognizer, 
   });
 }
 
-void Shell::afterMicrophonePermission(std::shared_ptr<SpeechRecognizer> recognizer,
-                                      bool granted) {
+void Shell::afterMicrophonePermission(std::shared_ptr<SpeechRecognizer> recognizer, bool granted) {
   if (!granted) events.end("not-allowed");
   platform.mainQueue.post([this, recognizer] { session->start(recognizer); });
 }

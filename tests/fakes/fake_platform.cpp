@@ -198,7 +198,8 @@ AudioFormat FakeInputNode::outputFormat(int bus) {
   return format;
 }
 
-void FakeInputNode::installTap(int bus, std::uint32_t bufferSize, AudioFormat, AudioTapBlock block) {
+void FakeInputNode::installTap(int bus, std::uint32_t bufferSize, AudioFormat,
+                               AudioTapBlock block) {
   log.add("input.installTap:" + std::to_string(bus));
   tapBufferSize = bufferSize;
   tap = std::move(block);
@@ -284,8 +285,7 @@ std::shared_ptr<RecognitionRequest> FakeSpeechService::makeRequest() {
 }
 
 FakePlatform::FakePlatform()
-    : platform{speech, audio, microphone, mainQueue, threads, process,
-               system, json,  out,        err,       in} {
+    : platform{speech, audio, microphone, mainQueue, threads, process, system, json, out, err, in} {
   threads.log = &log;
 }
 

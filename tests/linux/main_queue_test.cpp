@@ -15,7 +15,8 @@ TEST(LinuxMainQueue, RunsItemsOneAtATimeInPostingOrderFromManyThreads) {
   std::vector<std::thread> posters;
   for (int t = 0; t < 3; ++t) {
     posters.emplace_back([&, t] {
-      for (int i = 0; i < perThread; ++i) queue.post([&seen, t, i] { seen.push_back(t * 10000 + i); });
+      for (int i = 0; i < perThread; ++i)
+        queue.post([&seen, t, i] { seen.push_back(t * 10000 + i); });
     });
   }
   for (auto& poster : posters) poster.join();

@@ -21,8 +21,7 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
                              StreamSetup streams) {
   std::signal(SIGPIPE, SIG_IGN);  // writing to a helper that has gone must not kill the test
   int in[2], out[2], err[2];
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
-      ::pipe2(err, O_CLOEXEC) != 0) {
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe");
   }
   std::vector<std::string> argvText{VORNIC_HELPER_BINARY};
@@ -139,8 +138,8 @@ void HelperProcess::closeInput() {
 
 std::optional<std::string> HelperProcess::waitForLine(
     const std::function<bool(const std::string&)>& wanted, Seconds timeout) {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
   std::unique_lock lock(mutex);
   std::size_t checked = 0;
   while (true) {
@@ -159,8 +158,8 @@ std::optional<std::string> HelperProcess::waitForLine(
 
 std::optional<int> HelperProcess::waitForExit(Seconds timeout) {
   if (status) return status;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
   while (true) {
     int raw = 0;
     const pid_t done = ::waitpid(pid, &raw, WNOHANG);
@@ -216,9 +215,13 @@ std::optional<std::string> errorCode(const std::string& line) {
 }
 
 std::string eventGrammarViolation(const std::vector<std::string>& lines) {
-  static const std::set<std::string> codes{"language-not-supported", "service-not-allowed",
-                                           "not-allowed", "audio-capture", "no-speech",
-                                           "aborted", "network"};
+  static const std::set<std::string> codes{"language-not-supported",
+                                           "service-not-allowed",
+                                           "not-allowed",
+                                           "audio-capture",
+                                           "no-speech",
+                                           "aborted",
+                                           "network"};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string where = "line " + std::to_string(i + 1) + " [" + lines[i] + "]: ";
     if (i > 0 && isEndLine(lines[i - 1])) return where + "a line after the end event";

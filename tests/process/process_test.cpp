@@ -2,6 +2,7 @@
 // whose microphone plays recorded LibriVox speech at real-time pace.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 
 #include "process/helper_process.h"
 #include "process/sound_server.h"
@@ -48,7 +48,8 @@ std::string transcriptOf(const std::string& recording) {
     if (line.find("(" + recording + ")") == std::string::npos) continue;
     std::string text = line.substr(0, line.find('('));
     for (const char* marker : {"<s>", "</s>"}) {
-      for (std::size_t at; (at = text.find(marker)) != std::string::npos;) text.erase(at, std::strlen(marker));
+      for (std::size_t at; (at = text.find(marker)) != std::string::npos;)
+        text.erase(at, std::strlen(marker));
     }
     return text;
   }
@@ -109,9 +110,8 @@ TEST(HelperProcess, AnEmptyModelFolderSupportsNoLanguage) {
 TEST(HelperProcess, NoSoundServerIsAudioCapture) {
   HelperProcess helper({"en-US"}, {{"PULSE_SERVER", "unix:/nonexistent/native"}});
   ASSERT_EQ(helper.waitForExit(patience), 0);
-  EXPECT_EQ(helper.lines(),
-            (std::vector<std::string>{R"({"type":"error","error":"audio-capture"})",
-                                      R"({"type":"end"})"}));
+  EXPECT_EQ(helper.lines(), (std::vector<std::string>{R"({"type":"error","error":"audio-capture"})",
+                                                      R"({"type":"end"})"}));
   EXPECT_EQ(helper.errorOutput(), "");
 }
 
@@ -181,8 +181,8 @@ TEST_F(SpeechTest, TwoUtterancesWithAPauseAreBothInTheTranscriptInOrder) {
 TEST_F(SpeechTest, EndOfInputMidSpeechExitsAtOnceWithoutEndEvent) {
   PipeFeeder feeder(server.micPipe(), {librivox + firstRecording + ".wav"});
   HelperProcess helper({"en-US"}, environmentFor(server));
-  ASSERT_TRUE(helper.waitForLine([](const std::string& line) { return resultText(line).has_value(); },
-                                 patience));
+  ASSERT_TRUE(helper.waitForLine(
+      [](const std::string& line) { return resultText(line).has_value(); }, patience));
   helper.closeInput();
   EXPECT_EQ(helper.waitForExit(Seconds(2)), 0) << "exits at once";
   const auto lines = helper.lines();
@@ -251,11 +251,11 @@ TEST_F(SpeechTest, StopInSilenceEndsWithinTheBound) {
 TEST_F(SpeechTest, ServerDyingMidSessionIsAudioCapture) {
   PipeFeeder feeder(server.micPipe(), {librivox + firstRecording + ".wav"});
   HelperProcess helper({"en-US"}, environmentFor(server));
-  ASSERT_TRUE(helper.waitForLine([](const std::string& line) { return resultText(line).has_value(); },
-                                 patience));
+  ASSERT_TRUE(helper.waitForLine(
+      [](const std::string& line) { return resultText(line).has_value(); }, patience));
   server.kill();
-  const auto error = helper.waitForLine([](const std::string& line) { return errorCode(line).has_value(); },
-                                        patience);
+  const auto error = helper.waitForLine(
+      [](const std::string& line) { return errorCode(line).has_value(); }, patience);
   ASSERT_TRUE(error);
   EXPECT_EQ(errorCode(*error), "audio-capture");
   EXPECT_EQ(helper.waitForExit(patience), 0);

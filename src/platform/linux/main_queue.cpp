@@ -16,8 +16,8 @@ void LinuxMainQueue::postAfter(double seconds, WorkItem item) {
   if (!(seconds > 0)) seconds = 0;
   // Far-off deadlines are clamped rather than overflowing the clock.
   seconds = std::fmin(seconds, 1e9);
-  const auto delay = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(seconds));
+  const auto delay =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   {
     std::lock_guard lock(mutex);
     delayed.emplace(std::make_pair(Clock::now() + delay, sequence++), std::move(item));

@@ -1,9 +1,9 @@
 #include "platform/linux/standard_streams.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace vornic {
 

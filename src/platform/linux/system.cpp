@@ -1,10 +1,10 @@
 #include "platform/linux/system.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
