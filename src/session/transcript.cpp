@@ -6,7 +6,8 @@ namespace vornic {
 
 bool beginsWithText(std::string_view text, std::string_view prefix) {
   // UTF-8 is prefix-free, so a byte prefix of NFC text is a prefix of its
-  // characters.
+  // characters, taken as code points: "q" still begins "q" followed by a mark
+  // that has no precomposed form with it.
   return std::string_view(toNfc(text)).starts_with(toNfc(prefix));
 }
 
