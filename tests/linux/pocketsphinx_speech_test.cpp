@@ -191,9 +191,9 @@ std::string joinedClosingText(const std::vector<Call>& calls) {
 class PocketSphinxSpeech : public testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(modelRoot / "en-us") || !fs::exists(recordings)) {
-      GTEST_SKIP() << "pocketsphinx-en-us or pocketsphinx-testdata is not installed";
-    }
+    // scripts/install-deps installs both; a missing one is a broken set-up.
+    ASSERT_TRUE(fs::exists(modelRoot / "en-us")) << "pocketsphinx-en-us is not installed";
+    ASSERT_TRUE(fs::exists(recordings)) << "pocketsphinx-testdata is not installed";
   }
 
   static std::shared_ptr<SpeechRecognizer> english(PocketSphinxSpeechService& service) {

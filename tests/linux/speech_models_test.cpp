@@ -117,7 +117,6 @@ TEST(DefaultModelRoot, HonoursTheEnvironment) {
 
 TEST(InstalledModels, FindsDebiansEnglishModel) {
   const fs::path root = "/usr/share/pocketsphinx/model";
-  if (!fs::exists(root / "en-us")) GTEST_SKIP() << "pocketsphinx-en-us is not installed";
   std::vector<SpeechModel> models = findSpeechModels(root);
   ASSERT_EQ(models.size(), 1u);
   EXPECT_EQ(models[0].identifier, "en-us");
