@@ -15,8 +15,6 @@
 
 namespace vornic {
 
-bool isValidUtf8(std::string_view bytes);
-
 class EventStream {
  public:
   EventStream(JsonWriter& json, StandardOutput& out, ProcessExit& process)

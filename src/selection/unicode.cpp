@@ -316,4 +316,11 @@ std::string toNfc(std::string_view utf8) {
   return out;
 }
 
+bool isWellFormedUtf8(std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    if (decodeAt(utf8, pos) >= kIllFormed) return false;
+  }
+  return true;
+}
+
 }  // namespace vornic

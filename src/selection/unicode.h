@@ -46,4 +46,7 @@ std::string toLowerDefault(std::string_view utf8);
 // The NFC form of utf8, as described above.
 std::string toNfc(std::string_view utf8);
 
+// Whether utf8 holds no ill-formed sequence, by the same decoder as above.
+bool isWellFormedUtf8(std::string_view utf8);
+
 }  // namespace vornic

@@ -142,17 +142,13 @@ std::optional<std::string> HelperProcess::waitForLine(
                         std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
   std::unique_lock lock(mutex);
   std::size_t checked = 0;
+  bool timedOut = false;
   while (true) {
     for (; checked < outLines.size(); ++checked) {
       if (wanted(outLines[checked])) return outLines[checked];
     }
-    if (outClosed) return std::nullopt;
-    if (changed.wait_until(lock, deadline) == std::cv_status::timeout) {
-      for (; checked < outLines.size(); ++checked) {
-        if (wanted(outLines[checked])) return outLines[checked];
-      }
-      return std::nullopt;
-    }
+    if (outClosed || timedOut) return std::nullopt;
+    timedOut = changed.wait_until(lock, deadline) == std::cv_status::timeout;
   }
 }
 

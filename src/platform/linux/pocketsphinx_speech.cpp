@@ -192,9 +192,10 @@ class PocketSphinxRequest final : public RecognitionRequest {
   };
 
   void setShouldReportPartialResults(bool value) override { partialResults = value; }
-  void setRequiresOnDeviceRecognition(bool value) override { onDevice = value; }
-  // Accepted and ignored: the language models have no punctuation.
-  void setAddsPunctuation(bool value) override { punctuation = value; }
+  // Accepted and ignored: recognition is always on this machine, and the
+  // language models have no punctuation.
+  void setRequiresOnDeviceRecognition(bool) override {}
+  void setAddsPunctuation(bool) override {}
 
   void appendAudioPcmBuffer(const AudioBuffer& buffer) override {
     if (buffer.samples.empty()) return;
@@ -216,8 +217,6 @@ class PocketSphinxRequest final : public RecognitionRequest {
   }
 
   bool reportsPartialResults() const { return partialResults; }
-  bool requiresOnDeviceRecognition() const { return onDevice; }
-  bool addsPunctuation() const { return punctuation; }
 
   void markCaptureLost() {
     {
@@ -246,8 +245,6 @@ class PocketSphinxRequest final : public RecognitionRequest {
 
  private:
   std::atomic<bool> partialResults{true};
-  std::atomic<bool> onDevice{false};
-  std::atomic<bool> punctuation{false};
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<AudioBuffer> queue;
