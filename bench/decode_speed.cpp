@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench_common.h"
+#include "platform/linux/pcm_audio_buffer.h"
 #include "platform/linux/pocketsphinx_speech.h"
 #include "platform/offline_speech_errors.h"
 
@@ -80,10 +81,8 @@ int decodeWithService(const fs::path& wav) {
         }
       });
   for (std::size_t at = 0; at < samples->size(); at += framesPerBuffer) {
-    AudioBuffer buffer;
-    buffer.format = {sampleRate, 1};
     const auto end = samples->begin() + std::min(samples->size(), at + framesPerBuffer);
-    buffer.samples.assign(samples->begin() + at, end);
+    PcmAudioBuffer buffer({sampleRate, 1}, std::vector<std::int16_t>(samples->begin() + at, end));
     request->appendAudioPcmBuffer(buffer);
   }
   request->endAudio();

@@ -3,7 +3,7 @@
 // Events on standard output, "stop" or end of input on standard input.
 #include <cstdlib>
 
-#include "platform/linux/backend.h"
+#include "platform/backend.h"
 #include "shell/entry.h"
 
 namespace {
@@ -11,13 +11,12 @@ vornic::Shell* shell = nullptr;
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Neither object is ever destroyed: the process leaves through exit calls
+  // Neither the platform nor the shell is ever destroyed: the process leaves through exit calls
   // that do not unwind, while other threads may still be using them.
-  vornic::openClosedStandardStreams();
-  auto* backend = new vornic::LinuxBackend();
-  shell = new vornic::Shell(backend->platform());
-  // The helper itself leaves only through _exit, so an exit call comes from a
-  // library giving up, such as the recogniser on a corrupt model.
+  vornic::Platform& platform = vornic::composePlatform();
+  shell = new vornic::Shell(platform);
+  // The helper itself leaves only through _exit, so an exit call comes from a library giving up,
+  // such as the recogniser on a corrupt model.
   std::atexit([] { shell->endForLibraryExit(); });
   shell->run({argv, argv + argc});
 }

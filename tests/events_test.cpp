@@ -5,7 +5,7 @@
 #include "events/event_stream.h"
 #include "fakes/fake_platform.h"
 #include "platform/linux/json_writer.h"
-#include "selection/unicode.h"
+#include "text/utf8.h"
 
 namespace vornic {
 namespace {
@@ -109,7 +109,7 @@ TEST(Utf8Validation, AcceptsWellFormedAndRejectsEveryIllFormedKind) {
       {"\xff", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(isWellFormedUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(utf8::isWellFormed(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }
 
 }  // namespace

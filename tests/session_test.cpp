@@ -13,6 +13,7 @@
 namespace vornic {
 namespace {
 
+using fakes::FakeAudioBuffer;
 using fakes::FakePlatform;
 using fakes::makeResult;
 using fakes::ProcessExited;
@@ -64,9 +65,11 @@ TEST_F(SessionTest, StartSetsFlagsChecksFormatCapturesThenCreatesTheTask) {
   EXPECT_EQ(engine().input.tapBufferSize, 1024u);
   EXPECT_EQ(p.speech.recognizerToGive->taskRequest, p.speech.lastRequest);
   EXPECT_EQ(request().partialResults, true);
-  // The tap appends straight to the request, posting nothing.
-  engine().input.tap(AudioBuffer{{16000, 1}, std::vector<std::int16_t>(1024)}, 0.0);
+  // The tap appends the engine's own buffer straight to the request, posting nothing.
+  const FakeAudioBuffer captured;
+  engine().input.tap(captured, 0.0);
   EXPECT_EQ(request().appendedBuffers(), 1u);
+  EXPECT_EQ(request().lastAppended(), &captured);
   EXPECT_EQ(p.mainQueue.pendingCount(), 0u);
   EXPECT_TRUE(lines().empty());
 }

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "selection/unicode.h"
+#include "text/utf8.h"
 
 namespace vornic {
 
 void EventStream::emit(const Event& event) {
   std::optional<std::string> data = json.dataWithJsonObject(event);
-  if (!data || !isWellFormedUtf8(*data)) return;
+  if (!data || !utf8::isWellFormed(*data)) return;
   data->push_back('\n');
   out.writeLine(*data);
 }

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace vornic {
 
@@ -17,13 +16,14 @@ struct AudioFormat {
   std::uint32_t channelCount = 0;
 };
 
-// Captured PCM audio: signed 16-bit samples, channels interleaved.
-struct AudioBuffer {
-  AudioFormat format;
-  std::vector<std::int16_t> samples;
-  std::uint32_t frameLength() const {
-    return format.channelCount == 0 ? 0 : samples.size() / format.channelCount;
-  }
+// One captured buffer, as the engine delivers it. The logic never reads the audio: the tap hands
+// the very object to the recognition request, so a backend's request takes its own engine's
+// buffers without a copy or a sample conversion on the way.
+class AudioBuffer {
+ public:
+  virtual ~AudioBuffer() = default;
+  virtual AudioFormat format() const = 0;
+  virtual std::uint32_t frameLength() const = 0;
 };
 
 // captureTime: seconds on the engine's clock when the first frame was taken.

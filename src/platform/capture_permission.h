@@ -5,12 +5,14 @@
 
 #include <functional>
 
+#include "platform/permission_status.h"
+
 namespace vornic {
 
 class CapturePermission {
  public:
   virtual ~CapturePermission() = default;
-  // 0 not determined, 3 authorized, anything else refused.
+  // A permission status (permission_status.h).
   virtual int authorizationStatus() = 0;
   virtual void requestAccess(std::function<void(bool granted)> answer) = 0;
 };

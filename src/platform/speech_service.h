@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/audio_engine.h"
+#include "platform/permission_status.h"
 
 namespace vornic {
 
@@ -60,7 +61,8 @@ class RecognitionRequest {
   virtual void setShouldReportPartialResults(bool value) = 0;
   virtual void setRequiresOnDeviceRecognition(bool value) = 0;
   virtual void setAddsPunctuation(bool value) = 0;
-  // Audio thread. Must not block for long: it runs once per captured buffer.
+  // Audio thread. Takes a buffer of the same backend's audio engine, as the tap delivered it.
+  // Must not block for long: it runs once per captured buffer.
   virtual void appendAudioPcmBuffer(const AudioBuffer& buffer) = 0;
   // No more audio follows; the task then delivers a final result or an error.
   virtual void endAudio() = 0;
@@ -93,7 +95,7 @@ class SpeechService {
   virtual std::vector<SpeechLocale> supportedLocales() = 0;
   // None when the service refuses the locale.
   virtual std::shared_ptr<SpeechRecognizer> makeRecognizer(const SpeechLocale& locale) = 0;
-  // 0 not determined, 3 authorized, anything else refused.
+  // A permission status (permission_status.h).
   virtual int authorizationStatus() = 0;
   // Asks the user; calls answer once, later, on a thread of its choosing.
   virtual void requestAuthorization(std::function<void(int status)> answer) = 0;

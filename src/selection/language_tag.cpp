@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/process.h"
-#include "selection/unicode.h"
+#include "platform/text.h"
 
 namespace vornic {
 

@@ -4,7 +4,7 @@
 // its language is the wanted one; the alphabetically first supported locale
 // of the wanted language. Case and "_" against "-" do not matter. Texts are
 // compared after NFC normalisation and Unicode default lower-casing (see
-// selection/unicode.h for what that covers), and ordered by scalar value.
+// platform/text.h for what that covers), and ordered by scalar value.
 #pragma once
 
 #include <memory>

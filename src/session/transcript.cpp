@@ -1,6 +1,6 @@
 #include "session/transcript.h"
 
-#include "selection/unicode.h"
+#include "platform/text.h"
 
 namespace vornic {
 

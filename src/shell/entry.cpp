@@ -8,18 +8,13 @@
 
 namespace vornic {
 
-namespace {
-constexpr int statusNotDetermined = 0;
-constexpr int statusAuthorized = 3;
-}  // namespace
-
 void authorizeSpeech(SpeechService& speech, std::function<void(bool)> granted) {
   const int status = speech.authorizationStatus();
-  if (status == statusAuthorized) {
+  if (status == permissionAuthorized) {
     granted(true);
-  } else if (status == statusNotDetermined) {
+  } else if (status == permissionNotDetermined) {
     speech.requestAuthorization(
-        [granted = std::move(granted)](int answer) { granted(answer == statusAuthorized); });
+        [granted = std::move(granted)](int answer) { granted(answer == permissionAuthorized); });
   } else {
     granted(false);
   }
@@ -27,9 +22,9 @@ void authorizeSpeech(SpeechService& speech, std::function<void(bool)> granted) {
 
 void authorizeMicrophone(CapturePermission& microphone, std::function<void(bool)> granted) {
   const int status = microphone.authorizationStatus();
-  if (status == statusAuthorized) {
+  if (status == permissionAuthorized) {
     granted(true);
-  } else if (status == statusNotDetermined) {
+  } else if (status == permissionNotDetermined) {
     microphone.requestAccess(std::move(granted));
   } else {
     granted(false);

@@ -239,9 +239,15 @@ void FakeRecognitionRequest::setAddsPunctuation(bool value) {
   punctuation = value;
 }
 
-void FakeRecognitionRequest::appendAudioPcmBuffer(const AudioBuffer&) {
+void FakeRecognitionRequest::appendAudioPcmBuffer(const AudioBuffer& buffer) {
   std::lock_guard lock(mutex);
   ++appended;
+  last = &buffer;
+}
+
+const AudioBuffer* FakeRecognitionRequest::lastAppended() const {
+  std::lock_guard lock(mutex);
+  return last;
 }
 
 std::size_t FakeRecognitionRequest::appendedBuffers() const {

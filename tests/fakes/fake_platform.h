@@ -139,7 +139,7 @@ class FakeCapturePermission final : public CapturePermission {
   explicit FakeCapturePermission(CallLog& log) : log(log) {}
   int authorizationStatus() override;
   void requestAccess(std::function<void(bool)> answer) override;
-  int status = 3;
+  int status = permissionAuthorized;
   std::function<void(bool)> pendingAnswer;
 
  private:
@@ -188,6 +188,19 @@ class FakeAudioEngineFactory final : public AudioEngineFactory {
   CallLog& log;
 };
 
+// A buffer the session never looks into: only its identity matters.
+class FakeAudioBuffer final : public AudioBuffer {
+ public:
+  explicit FakeAudioBuffer(AudioFormat format = {16000, 1}, std::uint32_t frames = 1024)
+      : bufferFormat(format), frames(frames) {}
+  AudioFormat format() const override { return bufferFormat; }
+  std::uint32_t frameLength() const override { return frames; }
+
+ private:
+  AudioFormat bufferFormat;
+  std::uint32_t frames;
+};
+
 class FakeRecognitionRequest final : public RecognitionRequest {
  public:
   explicit FakeRecognitionRequest(CallLog& log) : log(log) {}
@@ -199,11 +212,13 @@ class FakeRecognitionRequest final : public RecognitionRequest {
 
   std::optional<bool> partialResults, onDevice, punctuation;
   std::size_t appendedBuffers() const;
+  const AudioBuffer* lastAppended() const;
 
  private:
   CallLog& log;
   mutable std::mutex mutex;
   std::size_t appended = 0;
+  const AudioBuffer* last = nullptr;
 };
 
 class FakeRecognitionTask final : public RecognitionTask {
@@ -245,7 +260,7 @@ class FakeSpeechService final : public SpeechService {
   std::vector<SpeechLocale> locales{{"en-US"}, {"en-GB"}, {"fr-FR"}};
   std::shared_ptr<FakeSpeechRecognizer> recognizerToGive;  // null: the service refuses
   std::vector<std::string> recognizersMadeFor;
-  int status = 3;
+  int status = permissionAuthorized;
   std::function<void(int)> pendingAnswer;
   std::shared_ptr<FakeRecognitionRequest> lastRequest;
 

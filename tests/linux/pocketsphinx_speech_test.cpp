@@ -1,5 +1,6 @@
 // The PocketSphinx service against Debian's English model and LibriVox recordings.
 #include "platform/linux/pocketsphinx_speech.h"
+#include "platform/linux/pcm_audio_buffer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -87,8 +88,7 @@ void append(RecognitionRequest& request, const std::vector<std::int16_t>& sample
             std::uint32_t channels = 1, double sampleRate = rate) {
   constexpr std::size_t frames = 1024;
   for (std::size_t at = 0; at < samples.size(); at += frames) {
-    AudioBuffer buffer;
-    buffer.format = {sampleRate, channels};
+    PcmAudioBuffer buffer({sampleRate, channels}, {});
     std::size_t end = std::min(samples.size(), at + frames);
     for (std::size_t i = at; i < end; ++i) {
       buffer.samples.insert(buffer.samples.end(), channels, samples[i]);

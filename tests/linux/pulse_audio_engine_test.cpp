@@ -1,6 +1,7 @@
 // The PulseAudio engine against a private sound server whose microphone is a
 // pipe that feed-pipe plays known audio into.
 #include "platform/linux/pulse_audio_engine.h"
+#include "platform/linux/pcm_audio_buffer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -40,9 +41,10 @@ class TapRecorder {
       std::lock_guard lock(mutex);
       if (removed) lateCalls++;
       lengths.push_back(buffer.frameLength());
-      formats.push_back(buffer.format);
+      formats.push_back(buffer.format());
       times.push_back(captureTime);
-      samples.insert(samples.end(), buffer.samples.begin(), buffer.samples.end());
+      const auto& pcm = dynamic_cast<const PcmAudioBuffer&>(buffer);
+      samples.insert(samples.end(), pcm.samples.begin(), pcm.samples.end());
       changed.notify_all();
     };
   }

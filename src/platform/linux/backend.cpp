@@ -1,20 +1,57 @@
-#include "platform/linux/backend.h"
-
-#include <csignal>
-
+// The Linux backend: PocketSphinx for speech, PulseAudio (or PipeWire's pulse server) for
+// capture, ICU for text, POSIX for the rest.
+#include "platform/backend.h"
+#include "platform/linux/json_writer.h"
+#include "platform/linux/main_queue.h"
+#include "platform/linux/open_capture_permission.h"
+#include "platform/linux/pocketsphinx_speech.h"
+#include "platform/linux/process_settings.h"
+#include "platform/linux/pulse_audio_engine.h"
 #include "platform/linux/speech_models.h"
+#include "platform/linux/system_info.h"
+#include "platform/linux/thread_starter.h"
+#include "platform/posix/process_exit.h"
+#include "platform/posix/standard_error.h"
+#include "platform/posix/standard_input.h"
+#include "platform/posix/standard_output.h"
 
 namespace vornic {
+namespace {
 
-LinuxBackend::LinuxBackend()
-    : speech(defaultModelRoot()),
-      // A broken microphone stream ends the recognition task with an error of
-      // the speech service's own, which the session reports.
-      audio([this] { speech.captureLost(); }),
-      composed{speech, audio, microphone, mainQueue, threads, process, system, json, out, err, in} {
-  // A host that has closed our standard output must not kill us with a
-  // signal: the write fails and the line is dropped instead.
-  std::signal(SIGPIPE, SIG_IGN);
+class LinuxBackend {
+ public:
+  LinuxBackend()
+      : speech(defaultModelRoot()),
+        // A broken microphone stream ends the recognition task with an error of the speech
+        // service's own, which the session reports.
+        audio([this] { speech.captureLost(); }),
+        composed{speech, audio, microphone, mainQueue, threads, process,
+                 system, json,  out,        err,       in} {}
+  LinuxBackend(const LinuxBackend&) = delete;
+  LinuxBackend& operator=(const LinuxBackend&) = delete;
+
+  Platform& platform() { return composed; }
+
+ private:
+  PocketSphinxSpeechService speech;
+  PulseAudioEngineFactory audio;
+  OpenCapturePermission microphone;
+  LinuxMainQueue mainQueue;
+  StdThreadStarter threads;
+  PosixProcessExit process;
+  LinuxSystemInfo system;
+  NlohmannJsonWriter json;
+  PosixStandardOutput out;
+  PosixStandardError err;
+  PosixStandardInput in;
+  Platform composed;
+};
+
+}  // namespace
+
+Platform& composePlatform() {
+  applyProcessSettings();
+  return (new LinuxBackend())->platform();
 }
 
 }  // namespace vornic

@@ -1,7 +1,6 @@
 #include "platform/linux/pocketsphinx_speech.h"
 
 #include <pocketsphinx.h>
-#include <sphinxbase/err.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/linux/pcm_audio_buffer.h"
 #include "platform/linux/speech_models.h"
 #include "platform/offline_speech_errors.h"
 
@@ -29,12 +29,6 @@ constexpr std::size_t feedSamples = 1024;
 
 PlatformError speechError(std::int64_t code) {
   return {std::string(offlineSpeech::errorDomain), code};
-}
-
-// PocketSphinx logs to stderr by default, and stderr belongs to the helper's diagnostics.
-void silenceDecoderLog() {
-  static std::once_flag once;
-  std::call_once(once, [] { err_set_logfp(nullptr); });
 }
 
 bool readable(const fs::path& path) {
@@ -136,7 +130,6 @@ class LoadedModel {
   enum class State { loading, ready, failed };
 
   void load() {
-    silenceDecoderLog();
     ps_decoder_t* loaded = nullptr;
     if (plausibleModelDefinition(model.acousticModel / "mdef")) {
       cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model.acousticModel.c_str(),
@@ -186,7 +179,7 @@ class LoadedModel {
 class PocketSphinxRequest final : public RecognitionRequest {
  public:
   struct Batch {
-    std::deque<AudioBuffer> buffers;
+    std::deque<PcmAudioBuffer> buffers;
     bool ended = false;  // no audio follows these buffers
     bool captureLost = false;
   };
@@ -198,8 +191,11 @@ class PocketSphinxRequest final : public RecognitionRequest {
   void setAddsPunctuation(bool) override {}
 
   void appendAudioPcmBuffer(const AudioBuffer& buffer) override {
-    if (buffer.samples.empty()) return;
-    AudioBuffer copy = buffer;  // allocated before the lock, which stays short
+    // Only the Linux engine's buffers hold samples this request can read. Any other is queued
+    // without a format, which makes the task fail rather than decode nothing in silence.
+    const auto* pcm = dynamic_cast<const PcmAudioBuffer*>(&buffer);
+    if (pcm != nullptr && pcm->samples.empty()) return;
+    PcmAudioBuffer copy = pcm != nullptr ? *pcm : PcmAudioBuffer();  // made before the short lock
     {
       std::lock_guard lock(mutex);
       if (ended) return;
@@ -247,7 +243,7 @@ class PocketSphinxRequest final : public RecognitionRequest {
   std::atomic<bool> partialResults{true};
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<AudioBuffer> queue;
+  std::deque<PcmAudioBuffer> queue;
   bool ended = false;
   bool lost = false;
 };
@@ -312,7 +308,7 @@ class PocketSphinxTask final : public RecognitionTask {
         deliver(std::nullopt, speechError(offlineSpeech::captureLostError));
         return;
       }
-      for (const AudioBuffer& buffer : batch.buffers) {
+      for (const PcmAudioBuffer& buffer : batch.buffers) {
         if (feed(buffer) == Step::stop) return;
       }
       if (batch.ended) {
@@ -322,11 +318,11 @@ class PocketSphinxTask final : public RecognitionTask {
     }
   }
 
-  Step feed(const AudioBuffer& buffer) {
-    if (std::abs(buffer.format.sampleRate - model->sampleRate()) >= 0.5) {
+  Step feed(const PcmAudioBuffer& buffer) {
+    if (std::abs(buffer.format().sampleRate - model->sampleRate()) >= 0.5) {
       return fail(offlineSpeech::decoderFailedError);
     }
-    std::uint32_t channels = buffer.format.channelCount;
+    std::uint32_t channels = buffer.format().channelCount;
     if (channels == 0) return Step::goOn;
     const std::int16_t* samples = buffer.samples.data();
     std::size_t count = buffer.samples.size();
@@ -525,11 +521,11 @@ std::shared_ptr<SpeechRecognizer> PocketSphinxSpeechService::makeRecognizer(
   return nullptr;
 }
 
-int PocketSphinxSpeechService::authorizationStatus() { return 3; }
+int PocketSphinxSpeechService::authorizationStatus() { return permissionAuthorized; }
 
 void PocketSphinxSpeechService::requestAuthorization(std::function<void(int status)> answer) {
   std::lock_guard lock(mutex);
-  answerThreads.emplace_back([answer = std::move(answer)] { answer(3); });
+  answerThreads.emplace_back([answer = std::move(answer)] { answer(permissionAuthorized); });
 }
 
 std::shared_ptr<RecognitionRequest> PocketSphinxSpeechService::makeRequest() {

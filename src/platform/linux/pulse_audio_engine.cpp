@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/linux/pcm_audio_buffer.h"
+
 namespace vornic {
 
 namespace {
@@ -290,9 +292,9 @@ void PulseAudioEngine::readLocked() {
   // must not keep start from ever taking the lock back.
   std::size_t used = 0;
   while (pending.size() - used >= tapFrames && phase == Phase::capturing && !endingDeliveries) {
-    AudioBuffer buffer{
+    PcmAudioBuffer buffer(
         captureFormat,
-        std::vector<std::int16_t>(pending.begin() + used, pending.begin() + used + tapFrames)};
+        std::vector<std::int16_t>(pending.begin() + used, pending.begin() + used + tapFrames));
     used += tapFrames;
     const double captureTime = firstFrameTime + static_cast<double>(framesDelivered) / sampleRate;
     framesDelivered += tapFrames;
@@ -319,11 +321,7 @@ void PulseAudioEngine::onStreamReadable(pa_stream*, std::size_t, void* engine) {
 }
 
 PulseAudioEngineFactory::PulseAudioEngineFactory(std::function<void()> onCaptureLost)
-    : onCaptureLost(std::move(onCaptureLost)) {
-  // libpulse writes its errors to standard error unless this is set, and
-  // reads it once, before its first message. It has no public call for this.
-  setenv("PULSE_LOG_SYSLOG", "1", 1);
-}
+    : onCaptureLost(std::move(onCaptureLost)) {}
 
 std::unique_ptr<AudioEngine> PulseAudioEngineFactory::makeAudioEngine() {
   return std::make_unique<PulseAudioEngine>(onCaptureLost);

@@ -101,9 +101,6 @@ class PulseAudioEngine final : public AudioEngine {
 
 class PulseAudioEngineFactory final : public AudioEngineFactory {
  public:
-  // Also routes libpulse's own diagnostics away from standard output and
-  // standard error, which belong to the host: construct it before starting
-  // other threads.
   explicit PulseAudioEngineFactory(std::function<void()> onCaptureLost = {});
   std::unique_ptr<AudioEngine> makeAudioEngine() override;
 

@@ -1,32 +1,11 @@
-#include "platform/linux/standard_streams.h"
+#include "platform/posix/standard_input.h"
 
 #include <poll.h>
 #include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 
 namespace vornic {
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-void PosixStandardOutput::setLineBuffered() { std::setvbuf(stdout, nullptr, _IOLBF, 0); }
-
-void PosixStandardOutput::writeLine(std::string_view lineWithFeed) {
-  std::lock_guard lock(mutex);
-  writeAll(fd, lineWithFeed);
-}
-
-void PosixStandardError::write(std::string_view bytes) { writeAll(fd, bytes); }
 
 bool PosixStandardInput::fill() {
   while (true) {

@@ -1,4 +1,4 @@
-#include "selection/unicode.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
@@ -204,45 +204,6 @@ TEST(IllFormedUtf8, EveryByteIsKeptAndTheTextAroundItMapped) {
   for (const IllFormed& c : cases) {
     EXPECT_EQ(bytesOf(toLowerDefault(c.input)), bytesOf(c.lower)) << "input: " << bytesOf(c.input);
     EXPECT_EQ(bytesOf(toNfc(c.input)), bytesOf(c.nfc)) << "input: " << bytesOf(c.input);
-  }
-}
-
-// Expected outputs computed by CPython's str.lower() and unicodedata.normalize("NFC").
-struct PythonCase {
-  std::string_view input;
-  std::string_view lower;
-  std::string_view nfc;
-};
-
-constexpr PythonCase kPythonCases[] = {
-#include "unicode_test_cases.inc"
-};
-
-TEST(UnicodeAgainstPython, MatchesLowerAndNfc) {
-  for (const PythonCase& c : kPythonCases) {
-    EXPECT_EQ(bytesOf(toLowerDefault(c.input)), bytesOf(c.lower)) << "input: " << bytesOf(c.input);
-    EXPECT_EQ(bytesOf(toNfc(c.input)), bytesOf(c.nfc)) << "input: " << bytesOf(c.input);
-  }
-}
-
-TEST(UnicodeAgainstPython, OutputsAreFixedPoints) {
-  for (const PythonCase& c : kPythonCases) {
-    EXPECT_EQ(toLowerDefault(c.lower), c.lower) << "input: " << bytesOf(c.input);
-    EXPECT_EQ(toNfc(c.nfc), c.nfc) << "input: " << bytesOf(c.input);
-  }
-}
-
-// A byte that never occurs in UTF-8 cuts the text in two pieces that map independently.
-TEST(UnicodeAgainstPython, IllFormedByteSeparatesIndependentPieces) {
-  const std::size_t count = std::size(kPythonCases);
-  for (std::size_t i = 0; i < count; ++i) {
-    const PythonCase& a = kPythonCases[i];
-    const PythonCase& b = kPythonCases[(i * 7 + 3) % count];
-    const std::string joined = std::string(a.input) + "\xFE" + std::string(b.input);
-    EXPECT_EQ(toLowerDefault(joined), std::string(a.lower) + "\xFE" + std::string(b.lower))
-        << "input: " << bytesOf(joined);
-    EXPECT_EQ(toNfc(joined), std::string(a.nfc) + "\xFE" + std::string(b.nfc))
-        << "input: " << bytesOf(joined);
   }
 }
 

@@ -1,0 +1,13 @@
+// Detached threads on Linux: std::thread, never joined.
+#pragma once
+
+#include "platform/dispatch.h"
+
+namespace vornic {
+
+class StdThreadStarter final : public ThreadStarter {
+ public:
+  void detach(std::function<void()> body) override;
+};
+
+}  // namespace vornic
