@@ -6,20 +6,17 @@
 // Each decode runs in a fresh process of its own, ours (this program started again with
 // --decode) and the peer's alike, so that wall time covers the same work on both sides (process
 // start, model load, decoding, exit) and peak RSS is the same measure: wait4's ru_maxrss.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,13 +24,16 @@
 #include "platform/linux/pcm_audio_buffer.h"
 #include "platform/linux/pocketsphinx_speech.h"
 #include "platform/offline_speech_errors.h"
-
-extern char** environ;
+#include "support/child_process.h"
+#include "support/recorded_audio.h"
+#include "support/speech_data.h"
+#include "support/temporary_folder.h"
 
 namespace vornic::bench {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t framesPerBuffer = 1024;
@@ -41,11 +41,7 @@ constexpr std::size_t framesPerBuffer = 1024;
 // Child mode: decodes one file through our service as the helper drives it (partial results on),
 // with the audio appended as fast as it goes, and prints the whole transcript on one line.
 int decodeWithService(const fs::path& wav) {
-  const auto samples = readWav(wav);
-  if (!samples) {
-    std::fprintf(stderr, "decode_speed: %s is not 16 kHz mono 16-bit PCM\n", wav.c_str());
-    return 2;
-  }
+  const Samples samples = readRecording(wav);
   PocketSphinxSpeechService service(modelRoot);
   std::optional<SpeechLocale> english;
   for (const SpeechLocale& locale : service.supportedLocales()) {
@@ -80,10 +76,8 @@ int decodeWithService(const fs::path& wav) {
           ended.notify_all();
         }
       });
-  for (std::size_t at = 0; at < samples->size(); at += framesPerBuffer) {
-    const auto end = samples->begin() + std::min(samples->size(), at + framesPerBuffer);
-    PcmAudioBuffer buffer({sampleRate, 1}, std::vector<std::int16_t>(samples->begin() + at, end));
-    request->appendAudioPcmBuffer(buffer);
+  for (const auto chunk : inChunks(samples, framesPerBuffer)) {
+    request->appendAudioPcmBuffer(PcmAudioBuffer({sampleRate, 1}, {chunk.begin(), chunk.end()}));
   }
   request->endAudio();
   {
@@ -111,43 +105,13 @@ struct Run {
   bool ok = false;
 };
 
-// Starts a program with its standard output captured and waits for it; the wall time runs from
-// just before the spawn to the reaping.
-Run runProcess(const std::vector<std::string>& arguments) {
-  Run run;
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return run;
-  std::vector<char*> argv;
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  pid_t pid = -1;
+// Runs a decoder with its standard output captured; the wall time runs from just before the
+// spawn to the reaping.
+Run runDecoder(const std::vector<std::string>& arguments) {
   const auto started = Clock::now();
-  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (failed != 0) {
-    ::close(fds[0]);
-    return run;
-  }
-  char chunk[4096];
-  while (true) {
-    const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    run.output.append(chunk, static_cast<std::size_t>(got));
-  }
-  ::close(fds[0]);
-  int status = 0;
-  rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  run.wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-  run.peakRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return run;
+  const ProgramRun program = runProgram(arguments);
+  return {std::chrono::duration<double>(Clock::now() - started).count(),
+          static_cast<double>(program.peakRssKiB) / 1024.0, program.output, program.status == 0};
 }
 
 std::optional<std::string> findOnPath(const std::string& name) {
@@ -185,7 +149,7 @@ int benchmark(int runs, std::optional<std::string> peer) {
     std::printf("pocketsphinx_continuous not found (apt-get install pocketsphinx): no peer.\n");
   }
 
-  const auto references = referenceTranscripts();
+  const auto references = librivoxTranscripts();
   struct Item {
     std::string label;
     fs::path path;
@@ -194,10 +158,8 @@ int benchmark(int runs, std::optional<std::string> peer) {
   };
   std::vector<Item> items;
   for (const auto& [name, words] : references) {
-    const fs::path path = librivoxDir / (name + ".wav");
-    const auto samples = readWav(path);
-    if (!samples) continue;
-    items.push_back({name.substr(name.rfind('-') + 1), path, samples->size() / sampleRate, words});
+    items.push_back({name.substr(name.rfind('-') + 1), librivoxFile(name),
+                     secondsOf(librivoxSamples(name)), words});
   }
   if (items.empty()) {
     std::fprintf(stderr, "decode_speed: no recordings in %s (package pocketsphinx-testdata)\n",
@@ -205,10 +167,10 @@ int benchmark(int runs, std::optional<std::string> peer) {
     return 1;
   }
   // The fixed cost of a decode: process start, model load and exit.
-  const fs::path silence =
-      fs::temp_directory_path() / ("decode_speed-" + std::to_string(::getpid()) + ".wav");
-  writeSilenceWav(silence, 0.5);
-  items.push_back({"silence", silence, 0.5, std::nullopt});
+  const TemporaryFolder folder("decode_speed");
+  const fs::path silenceFile = folder / "silence.wav";
+  writeWav(silenceFile, silence(0.5));
+  items.push_back({"silence", silenceFile, 0.5, std::nullopt});
 
   // figures[item][decoder]; the decoders take turns so that drift in the machine hits both.
   std::vector<std::vector<Figures>> figures(items.size(), std::vector<Figures>(decoders.size()));
@@ -217,7 +179,7 @@ int benchmark(int runs, std::optional<std::string> peer) {
       for (std::size_t d = 0; d < decoders.size(); ++d) {
         std::vector<std::string> command = decoders[d].command;
         command.push_back(items[i].path.string());
-        const Run run = runProcess(command);
+        const Run run = runDecoder(command);
         Figures& f = figures[i][d];
         f.walls.push_back(run.wallSeconds);
         f.peakRssMiB = std::max(f.peakRssMiB, run.peakRssMiB);
@@ -228,7 +190,6 @@ int benchmark(int runs, std::optional<std::string> peer) {
       }
     }
   }
-  fs::remove(silence);
 
   std::printf("\ndecode_speed: %d run(s) per cell, wall = median, peak RSS = max\n\n", runs);
   Table table({"file", "decoder", "audio s", "wall s", "RTF", "WER %", "words", "peak RSS MiB"});
@@ -285,20 +246,25 @@ int benchmark(int runs, std::optional<std::string> peer) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 2 && arguments[0] == "--decode") {
-    return vornic::bench::decodeWithService(arguments[1]);
-  }
-  int runs = 3;
-  std::optional<std::string> peer = vornic::bench::findOnPath("pocketsphinx_continuous");
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--runs" && i + 1 < arguments.size()) {
-      runs = std::max(1, std::atoi(arguments[++i].c_str()));
-    } else if (arguments[i] == "--peer" && i + 1 < arguments.size()) {
-      peer = arguments[++i];
-    } else {
-      std::fprintf(stderr, "usage: decode_speed [--runs N] [--peer PATH]\n");
-      return 2;
+  try {
+    if (arguments.size() == 2 && arguments[0] == "--decode") {
+      return vornic::bench::decodeWithService(arguments[1]);
     }
+    int runs = 3;
+    std::optional<std::string> peer = vornic::bench::findOnPath("pocketsphinx_continuous");
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      if (arguments[i] == "--runs" && i + 1 < arguments.size()) {
+        runs = std::max(1, std::atoi(arguments[++i].c_str()));
+      } else if (arguments[i] == "--peer" && i + 1 < arguments.size()) {
+        peer = arguments[++i];
+      } else {
+        std::fprintf(stderr, "usage: decode_speed [--runs N] [--peer PATH]\n");
+        return 2;
+      }
+    }
+    return vornic::bench::benchmark(runs, peer);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "decode_speed: %s\n", error.what());
+    return 1;
   }
-  return vornic::bench::benchmark(runs, peer);
 }

@@ -34,16 +34,17 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "process/helper_process.h"
-#include "process/sound_server.h"
+#include "support/helper_events.h"
+#include "support/helper_process.h"
+#include "support/recorded_audio.h"
+#include "support/sound_server.h"
+#include "support/speech_data.h"
 
 namespace vornic::bench {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::HelperProcess;
-using testing::PipeFeeder;
-using testing::PrivateSoundServer;
+using namespace testsupport;
 using Clock = std::chrono::steady_clock;
 
 constexpr double leadingSilence = 1.0;
@@ -52,21 +53,6 @@ constexpr double minimumTailForClosing = 1.0;
 
 double secondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
-}
-
-// The helper among our children, found by its executable: HelperProcess keeps its pid to itself.
-std::optional<pid_t> helperPid() {
-  std::error_code ignored;
-  const fs::path helper = fs::canonical(VORNIC_HELPER_BINARY, ignored);
-  for (const auto& task : fs::directory_iterator("/proc/self/task", ignored)) {
-    std::ifstream children(task.path() / "children");
-    for (pid_t pid; children >> pid;) {
-      if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ignored) == helper) {
-        return pid;
-      }
-    }
-  }
-  return std::nullopt;
 }
 
 // The process's peak resident set in KiB, or none once it has gone (or is a zombie).
@@ -108,20 +94,16 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
         [&](const std::string& line) {
           std::lock_guard lock(mutex);
           arrivals.emplace_back(Clock::now(), line);
-          return testing::isEndLine(line);
+          return isEndLine(line);
         },
-        testing::Seconds(120));
+        Seconds(120));
   });
 
   std::atomic<bool> exited{false};
   std::atomic<long> peakKiB{0};
   std::thread sampler([&] {
-    std::optional<pid_t> pid;
     while (!exited) {
-      if (!pid) pid = helperPid();
-      if (pid) {
-        if (auto kib = highWaterMarkKiB(*pid)) peakKiB = std::max(peakKiB.load(), *kib);
-      }
+      if (auto kib = highWaterMarkKiB(helper.processId())) peakKiB = std::max(peakKiB.load(), *kib);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });
@@ -131,21 +113,21 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
   const auto stopSent = Clock::now();
   helper.write("stop\n");
   watcher.join();
-  const auto status = helper.waitForExit(testing::Seconds(10));
+  const auto status = helper.waitForExit(Seconds(10));
   exited = true;
   sampler.join();
   feeder.stop();
 
   const std::vector<std::string> lines = helper.lines();
   if (!status) figures.problem = "did not exit";
-  if (const std::string violation = testing::eventGrammarViolation(lines); !violation.empty()) {
+  if (const std::string violation = eventGrammarViolation(lines); !violation.empty()) {
     figures.problem += " " + violation;
   }
   if (const std::string err = helper.errorOutput(); !err.empty()) figures.problem += " " + err;
 
   std::optional<Clock::time_point> lastBeforeStop;
   for (const auto& [at, line] : arrivals) {
-    const auto text = testing::resultText(line);
+    const auto text = resultText(line);
     if (text) {
       if (!figures.startToResult) figures.startToResult = secondsBetween(helper.startedAt(), at);
       if (!figures.speechToText && !text->empty()) {
@@ -154,8 +136,8 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
       if (at < stopSent) lastBeforeStop = at;
       figures.finalText = *text;
     }
-    if (testing::isEndLine(line)) figures.stopToEnd = secondsBetween(stopSent, at);
-    if (auto code = testing::errorCode(line)) figures.problem += " error " + *code;
+    if (isEndLine(line)) figures.stopToEnd = secondsBetween(stopSent, at);
+    if (auto code = errorCode(line)) figures.problem += " error " + *code;
   }
   if (lastBeforeStop && tailSeconds >= minimumTailForClosing) {
     figures.endToClosing = secondsBetween(recordingEnd, *lastBeforeStop);
@@ -165,15 +147,9 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
 }
 
 int benchmark(int runs, const std::string& name, double tailSeconds) {
-  const fs::path recording = librivoxDir / (name + ".wav");
-  const auto samples = readWav(recording);
-  if (!samples) {
-    std::fprintf(stderr, "helper_latency: %s is missing or not 16 kHz mono 16-bit PCM\n",
-                 recording.c_str());
-    return 1;
-  }
-  const double recordingSeconds = samples->size() / sampleRate;
-  const auto references = referenceTranscripts();
+  const fs::path recording = librivoxFile(name);
+  const double recordingSeconds = secondsOf(readRecording(recording));
+  const auto references = librivoxTranscripts();
   const auto reference = references.find(name);
 
   std::vector<RunFigures> all;

@@ -30,15 +30,19 @@ TEST(ReadControlLines, OnlyExactStopStopsAndEndOfInputCancels) {
     Session session(SessionServices{p.audio, p.speech, p.mainQueue, events, p.err, p.system,
                                     p.process, timeout});
     p.in = fakes::FakeStandardInput(c.lines);
+    session.start(p.speech.recognizerToGive);  // a stop before start would end at once
 
-    readControlLines(p.in, p.mainQueue, session);  // returns at the end of input
+    // At the end of input it posts the cancel, gives the main thread a moment and, as nothing
+    // runs the queue here, ends the process itself.
+    EXPECT_THROW(readControlLines(p.in, p.mainQueue, session, p.clock, p.process), ProcessExited);
+    EXPECT_EQ(p.clock.sleeps, std::vector<double>{cancelGrace});
 
     EXPECT_EQ(p.mainQueue.pendingCount(), static_cast<std::size_t>(c.stops) + 1);
     EXPECT_THROW(p.mainQueue.runReady(), ProcessExited) << "cancel comes last";
     const auto calls = p.log.calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "request.endAudio"), c.stops);
     EXPECT_TRUE(p.out.lines().empty()) << "the channel writes nothing";
-    EXPECT_EQ(p.process.statuses(), std::vector<int>{0});
+    EXPECT_EQ(p.process.statuses(), (std::vector<int>{0, 0}));
   }
 }
 

@@ -141,25 +141,23 @@ TEST_F(EntryTest, EndOfInputWhilePromptIsOpenExitsWithoutEvent) {
   p.speech.status = 0;
   shell.startUp({"vornic-speech", "en-US"});
   ASSERT_EQ(p.threads.bodies.size(), 1u);
-  p.threads.bodies.front()();  // the control thread: input already at its end
-  EXPECT_THROW(p.mainQueue.runReady(), ProcessExited);
+  // The control thread, input already at its end: it exits even though the main queue, which
+  // would run the cancel it posted, never gets to it.
+  EXPECT_THROW(p.threads.bodies.front()(), ProcessExited);
+  EXPECT_EQ(p.mainQueue.pendingCount(), 1u);
   EXPECT_TRUE(lines().empty());
   EXPECT_EQ(p.process.statuses(), std::vector<int>{0});
 }
 
-TEST_F(EntryTest, StopWhilePromptIsOpenRunsBeforeTheStartAndTheTimerStillEnds) {
+TEST_F(EntryTest, StopWhilePromptIsOpenEndsAtOnceAndNeverOpensTheMicrophone) {
   p.speech.status = 0;
   shell.startUp({"vornic-speech", "en-US"});
   p.mainQueue.post([&] { shell.session->stop(); });  // as the control thread does
   answerOnAnotherThread([&] { p.speech.pendingAnswer(3); });
-  p.mainQueue.runReady();
-  const auto calls = p.log.calls();
-  const auto stopAt = std::find(calls.begin(), calls.end(), "engine.stop");
-  const auto startAt = std::find(calls.begin(), calls.end(), "engine.start");
-  ASSERT_NE(startAt, calls.end());
-  EXPECT_LT(stopAt, startAt);
-  EXPECT_THROW(p.mainQueue.advance(4.0), ProcessExited);
+  EXPECT_THROW(p.mainQueue.runReady(), ProcessExited);
   EXPECT_EQ(lines(), std::vector<std::string>{endLine});
+  EXPECT_FALSE(p.log.contains("input.outputFormat:0"));
+  EXPECT_FALSE(p.log.contains("engine.start"));
 }
 
 }  // namespace

@@ -43,12 +43,6 @@ TEST_F(EventStreamTest, CompactObjectWithNothingAroundIt) {
   EXPECT_EQ(out.lines(), std::vector<std::string>{"{\"type\":\"end\"}\n"});
 }
 
-TEST_F(EventStreamTest, InvalidUtf8DropsTheLineSilently) {
-  events.emitResult("bad \xff byte");
-  events.emitResult("cut \xe2\x82");
-  EXPECT_TRUE(out.lines().empty());
-}
-
 TEST_F(EventStreamTest, EndWithCodeWritesErrorThenEndAndExitsZero) {
   EXPECT_THROW(events.end("not-allowed"), ProcessExited);
   const auto lines = out.lines();
@@ -77,13 +71,26 @@ TEST(EventStreamFailures, WriterFailureStillEndsWithStatusZero) {
   EXPECT_EQ(process.statuses(), std::vector<int>{0});
 }
 
-TEST(EventStreamFailures, WriterOutputThatIsNotUtf8IsDropped) {
-  fakes::FakeJsonWriter json;
-  json.forcedOutput = std::string("{\"type\":\"\xc0\xaf\"}");
+TEST(EventStreamFailures, InvalidUtf8DropsTheLineSilently) {
+  fakes::FakeJsonWriter json;  // unlike the real writer, it passes any bytes through
   FakeStandardOutput out;
   FakeProcessExit process;
-  EventStream(json, out, process).emit({{"type", "end"}});
+  EventStream events(json, out, process);
+  events.emitResult("bad \xff byte");
+  events.emitResult("cut \xe2\x82");
+  events.emitResult("overlong \xc0\xaf");
   EXPECT_TRUE(out.lines().empty());
+  // The same writer's well-formed text gets through: the stream's check dropped the others.
+  events.emitResult("caf\xc3\xa9");
+  EXPECT_EQ(out.lines(),
+            std::vector<std::string>{"{\"type\":\"result\",\"text\":\"caf\xc3\xa9\"}\n"});
+}
+
+// The real writer refuses such text itself, before the stream's own check sees it.
+TEST(NlohmannJsonWriter, RefusesTextThatIsNotUtf8) {
+  NlohmannJsonWriter json;
+  EXPECT_EQ(json.dataWithJsonObject({{"text", "bad \xff byte"}}), std::nullopt);
+  EXPECT_EQ(json.dataWithJsonObject({{"text", "cut \xe2\x82"}}), std::nullopt);
 }
 
 TEST(Utf8Validation, AcceptsWellFormedAndRejectsEveryIllFormedKind) {

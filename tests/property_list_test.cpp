@@ -7,11 +7,24 @@
 
 namespace {
 
-std::vector<std::pair<std::string, std::string>> entriesOf(const std::string& path) {
-  std::ifstream file(path);
+// The property list that the build ships with the helper: the file beside it on Linux, the
+// __info_plist section inside it on macOS, which holds the list's bytes as they are.
+std::string shippedPropertyList() {
+  std::ifstream file(VORNIC_INSTALLED_PLIST, std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
-  const std::string content = text.str();
+  std::string content = text.str();
+#ifdef VORNIC_PLIST_IN_EXECUTABLE
+  const std::size_t start = content.find("<?xml");
+  const std::string last = "</plist>\n";
+  const std::size_t end = content.find(last, start == std::string::npos ? 0 : start);
+  if (start == std::string::npos || end == std::string::npos) return {};
+  content = content.substr(start, end + last.size() - start);
+#endif
+  return content;
+}
+
+std::vector<std::pair<std::string, std::string>> entriesOf(const std::string& content) {
   // Each <key> followed, past white space only, by its <string>.
   std::vector<std::pair<std::string, std::string>> entries;
   const auto element = [&](const std::string& tag, std::size_t& at) -> std::optional<std::string> {
@@ -34,8 +47,8 @@ std::vector<std::pair<std::string, std::string>> entriesOf(const std::string& pa
   return entries;
 }
 
-TEST(PropertyList, BesideTheBinaryWithItsFourKeysInOrder) {
-  const auto entries = entriesOf(VORNIC_INSTALLED_PLIST);
+TEST(PropertyList, ShippedWithTheBinaryWithItsFourKeysInOrder) {
+  const auto entries = entriesOf(shippedPropertyList());
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].first, "CFBundleIdentifier");
   const std::string& identifier = entries[0].second;
@@ -54,7 +67,7 @@ TEST(PropertyList, BesideTheBinaryWithItsFourKeysInOrder) {
 }
 
 TEST(PropertyList, IsAnXmlPropertyListVersionOne) {
-  std::ifstream file(VORNIC_INSTALLED_PLIST);
+  std::stringstream file(shippedPropertyList());
   std::string first;
   std::getline(file, first);
   EXPECT_EQ(first, R"(<?xml version="1.0" encoding="UTF-8"?>)");

@@ -190,15 +190,19 @@ TEST_F(SessionTest, StopTwiceArmsTwoTimersAndTheFirstEnds) {
   EXPECT_EQ(lines(), std::vector<std::string>{endLine});
 }
 
-TEST_F(SessionTest, StopBeforeStartStillEndsAtTheDeadline) {
-  session->stop();
-  EXPECT_EQ(callsAfter("engine.stop"),
-            (std::vector<std::string>{"engine.stop", "input.removeTap:0", "request.endAudio"}));
-  EXPECT_THROW(p.mainQueue.advance(4.0), ProcessExited);
+// Before start nothing is captured and no task exists, so nothing can still arrive: the end
+// comes at once, and the microphone is never opened after the host asked to stop.
+TEST_F(SessionTest, StopBeforeStartEndsAtOnceWithoutTouchingCapture) {
+  EXPECT_THROW(session->stop(), ProcessExited);
   EXPECT_EQ(lines(), std::vector<std::string>{endLine});
+  EXPECT_EQ(p.process.statuses(), std::vector<int>{0});
+  EXPECT_FALSE(p.log.contains("engine.stop"));
+  EXPECT_FALSE(p.log.contains("request.endAudio"));
+  EXPECT_EQ(p.mainQueue.pendingCount(), 0u);
 }
 
 TEST_F(SessionTest, TimeoutIsReadWhenStopRuns) {
+  startSession();
   finalResultTimeout = 0.5;
   session->stop();
   EXPECT_EQ(p.mainQueue.deadlines(), std::vector<double>{0.5});

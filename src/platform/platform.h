@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/audio_engine.h"
+#include "platform/clock.h"
 #include "platform/capture_permission.h"
 #include "platform/dispatch.h"
 #include "platform/json_writer.h"
@@ -32,6 +33,7 @@ struct Platform {
   StandardOutput& out;
   StandardError& err;
   StandardInput& in;
+  Clock& clock;
 };
 
 }  // namespace vornic

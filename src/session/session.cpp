@@ -19,6 +19,7 @@ Session::Session(SessionServices services)
       request(services.speech.makeRequest()) {}
 
 void Session::start(std::shared_ptr<SpeechRecognizer> recognizer) {
+  started = true;
   request->setShouldReportPartialResults(true);
   if (recognizer->supportsOnDeviceRecognition()) request->setRequiresOnDeviceRecognition(true);
   if (services.system.isMacOS13OrLater()) request->setAddsPunctuation(true);
@@ -56,6 +57,9 @@ void Session::handleRecognition(const std::optional<RecognitionResult>& result,
 }
 
 void Session::stop() {
+  // Before start nothing is captured and no task exists, so nothing can still arrive: end now
+  // rather than open the microphone after the host asked to stop.
+  if (!started) services.events.endWithoutError();
   engine->stop();
   engine->inputNode().removeTap(0);
   request->endAudio();

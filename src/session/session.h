@@ -44,7 +44,7 @@ class Session {
   // with "audio-capture".
   void start(std::shared_ptr<SpeechRecognizer> recognizer);
   // Stops capture, ends the request's audio and arms the stop timer. May run
-  // more than once, and before start.
+  // more than once. Before start it writes the end event and exits at once.
   void stop();
   // Cancels the task when there is one and exits 0 without an event.
   [[noreturn]] void cancel();
@@ -62,6 +62,7 @@ class Session {
   std::unique_ptr<AudioEngine> engine;
   std::shared_ptr<RecognitionRequest> request;
   std::unique_ptr<RecognitionTask> task;
+  bool started = false;  // start has run: capture may be open, a task may answer
   std::string kept;      // the committed transcript
   double keptUntil = 0;  // seconds of audio that kept covers
 };

@@ -2,12 +2,14 @@
 
 namespace vornic {
 
-void readControlLines(StandardInput& in, MainQueue& mainQueue, Session& session) {
+void readControlLines(StandardInput& in, MainQueue& mainQueue, Session& session, Clock& clock,
+                      ProcessExit& process) {
   while (true) {
     const std::optional<std::string> line = in.readLine(maxControlLineLength);
     if (!line) {
       mainQueue.post([&session] { session.cancel(); });
-      return;
+      clock.sleepFor(cancelGrace);
+      process.exit(0);  // not reached when the cancel ran: it has ended the process
     }
     // Exact: case-sensitive, no trimming; only the terminator is gone.
     if (*line == "stop") mainQueue.post([&session] { session.stop(); });

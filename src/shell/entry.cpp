@@ -49,7 +49,9 @@ void Shell::startUp(std::vector<std::string> commandLine) {
       SessionServices{platform.audio, platform.speech, platform.mainQueue, events, platform.err,
                       platform.system, platform.process, finalResultTimeout});
 
-  platform.threads.detach([this] { readControlLines(platform.in, platform.mainQueue, *session); });
+  platform.threads.detach([this] {
+    readControlLines(platform.in, platform.mainQueue, *session, platform.clock, platform.process);
+  });
 
   authorizeSpeech(platform.speech,
                   [this, chosen](bool granted) { afterSpeechPermission(chosen, granted); });

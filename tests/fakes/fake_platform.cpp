@@ -116,33 +116,7 @@ std::vector<int> FakeProcessExit::statuses() const {
 
 void FakeStandardOutput::setLineBuffered() {
   if (log) log->add("out.setLineBuffered");
-  std::lock_guard lock(mutex);
   buffered = true;
-}
-
-void FakeStandardOutput::writeLine(std::string_view lineWithFeed) {
-  std::lock_guard lock(mutex);
-  written.emplace_back(lineWithFeed);
-}
-
-std::vector<std::string> FakeStandardOutput::lines() const {
-  std::lock_guard lock(mutex);
-  return written;
-}
-
-bool FakeStandardOutput::lineBuffered() const {
-  std::lock_guard lock(mutex);
-  return buffered;
-}
-
-void FakeStandardError::write(std::string_view bytes) {
-  std::lock_guard lock(mutex);
-  written.emplace_back(bytes);
-}
-
-std::vector<std::string> FakeStandardError::writes() const {
-  std::lock_guard lock(mutex);
-  return written;
 }
 
 std::optional<std::string> FakeStandardInput::readLine(std::size_t maxLength) {
@@ -174,7 +148,6 @@ std::string quoted(const std::string& text) {
 
 std::optional<std::string> FakeJsonWriter::dataWithJsonObject(const Event& event) {
   if (fail) return std::nullopt;
-  if (forcedOutput) return forcedOutput;
   std::string out = "{";
   for (const auto& [key, value] : event) {
     if (out.size() > 1) out += ",";
@@ -291,7 +264,8 @@ std::shared_ptr<RecognitionRequest> FakeSpeechService::makeRequest() {
 }
 
 FakePlatform::FakePlatform()
-    : platform{speech, audio, microphone, mainQueue, threads, process, system, json, out, err, in} {
+    : platform{speech, audio, microphone, mainQueue, threads, process,
+               system, json,  out,        err,       in,      clock} {
   threads.log = &log;
 }
 

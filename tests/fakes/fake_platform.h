@@ -4,6 +4,7 @@
 // throws ProcessExited instead of ending the test.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -75,25 +76,23 @@ class FakeStandardOutput final : public StandardOutput {
  public:
   explicit FakeStandardOutput(CallLog* log = nullptr) : log(log) {}
   void setLineBuffered() override;
-  void writeLine(std::string_view lineWithFeed) override;
-  std::vector<std::string> lines() const;  // as written, line feed included
-  bool lineBuffered() const;
+  void writeLine(std::string_view lineWithFeed) override { written.add(std::string(lineWithFeed)); }
+  std::vector<std::string> lines() const { return written.calls(); }  // line feed included
+  bool lineBuffered() const { return buffered; }
 
  private:
   CallLog* log;
-  mutable std::mutex mutex;
-  std::vector<std::string> written;
-  bool buffered = false;
+  CallLog written;
+  std::atomic<bool> buffered = false;
 };
 
 class FakeStandardError final : public StandardError {
  public:
-  void write(std::string_view bytes) override;
-  std::vector<std::string> writes() const;
+  void write(std::string_view bytes) override { written.add(std::string(bytes)); }
+  std::vector<std::string> writes() const { return written.calls(); }
 
  private:
-  mutable std::mutex mutex;
-  std::vector<std::string> written;
+  CallLog written;
 };
 
 // Hands out scripted lines, then the end of input.
@@ -110,10 +109,10 @@ class FakeStandardInput final : public StandardInput {
 
 class FakeJsonWriter final : public JsonWriter {
  public:
-  // Compact JSON for plain ASCII values; fails on request.
+  // Compact JSON, with bytes beyond ASCII passed through unchecked (the real writer refuses
+  // ill-formed UTF-8); fails on request.
   std::optional<std::string> dataWithJsonObject(const Event& event) override;
   bool fail = false;
-  std::optional<std::string> forcedOutput;  // returned as is when set
 };
 
 class FakeSystemInfo final : public SystemInfo {
@@ -122,6 +121,13 @@ class FakeSystemInfo final : public SystemInfo {
   bool isMacOS13OrLater() override { return macOS13; }
   std::string current = "en_US";
   bool macOS13 = true;
+};
+
+// Sleeps take no time; each is recorded.
+class FakeClock final : public Clock {
+ public:
+  void sleepFor(double seconds) override { sleeps.push_back(seconds); }
+  std::vector<double> sleeps;
 };
 
 class FakeThreadStarter final : public ThreadStarter {
@@ -283,6 +289,7 @@ struct FakePlatform {
   FakeStandardOutput out{&log};
   FakeStandardError err;
   FakeStandardInput in;
+  FakeClock clock;
   Platform platform;
 };
 

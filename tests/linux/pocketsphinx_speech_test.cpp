@@ -3,51 +3,31 @@
 #include "platform/linux/pcm_audio_buffer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <future>
 #include <map>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <thread>
 
 #include "platform/offline_speech_errors.h"
+#include "support/captured_output.h"
+#include "support/recorded_audio.h"
+#include "support/speech_data.h"
+#include "support/temporary_folder.h"
 
 namespace vornic {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-const fs::path modelRoot = "/usr/share/pocketsphinx/model";
-const fs::path recordings = "/usr/share/pocketsphinx/test/data/librivox";
-constexpr double rate = 16000;
-
-// The samples of a 16 kHz mono 16-bit WAV file.
-std::vector<std::int16_t> readRecording(const std::string& name) {
-  std::ifstream in(recordings / (name + ".wav"), std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  std::vector<std::int16_t> samples;
-  std::size_t at = 12;  // past "RIFF", size, "WAVE"
-  while (at + 8 <= bytes.size()) {
-    std::uint32_t size = 0;
-    std::memcpy(&size, bytes.data() + at + 4, 4);
-    if (bytes.compare(at, 4, "data") == 0) {
-      samples.resize(std::min<std::size_t>(size, bytes.size() - at - 8) / 2);
-      std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
-      break;
-    }
-    at += 8 + size + (size & 1);
-  }
-  return samples;
-}
+using namespace testsupport;
 
 std::vector<std::string> wordsOf(const std::string& text) {
   std::istringstream in(text);
@@ -56,24 +36,10 @@ std::vector<std::string> wordsOf(const std::string& text) {
   return words;
 }
 
-// The reference words of a recording, from the transcription file beside it.
-std::vector<std::string> referenceWords(const std::string& name) {
-  std::ifstream in(recordings / "transcription");
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("(" + name + ")") == std::string::npos) continue;
-    std::vector<std::string> words;
-    for (const std::string& word : wordsOf(line.substr(0, line.find('(')))) {
-      if (word != "<s>" && word != "</s>") words.push_back(word);
-    }
-    return words;
-  }
-  return {};
-}
-
 // The share of the reference words (with repeats) that the recognised text contains.
 double wordOverlap(const std::vector<std::string>& reference, const std::string& recognised) {
   std::map<std::string, int> available;
-  for (const std::string& word : wordsOf(recognised)) ++available[word];
+  for (const std::string& word : normalisedWords(recognised)) ++available[word];
   int matched = 0;
   for (const std::string& word : reference) {
     if (available[word] > 0) {
@@ -84,14 +50,13 @@ double wordOverlap(const std::vector<std::string>& reference, const std::string&
   return reference.empty() ? 0 : static_cast<double>(matched) / reference.size();
 }
 
-void append(RecognitionRequest& request, const std::vector<std::int16_t>& samples,
-            std::uint32_t channels = 1, double sampleRate = rate) {
-  constexpr std::size_t frames = 1024;
-  for (std::size_t at = 0; at < samples.size(); at += frames) {
-    PcmAudioBuffer buffer({sampleRate, channels}, {});
-    std::size_t end = std::min(samples.size(), at + frames);
-    for (std::size_t i = at; i < end; ++i) {
-      buffer.samples.insert(buffer.samples.end(), channels, samples[i]);
+// Appends the samples in buffers of 1024 frames, each sample on every channel alike.
+void append(RecognitionRequest& request, std::span<const std::int16_t> samples,
+            std::uint32_t channels = 1, double rate = sampleRate) {
+  for (const auto chunk : inChunks(samples, 1024)) {
+    PcmAudioBuffer buffer({rate, channels}, {});
+    for (const std::int16_t sample : chunk) {
+      buffer.samples.insert(buffer.samples.end(), channels, sample);
     }
     request.appendAudioPcmBuffer(buffer);
   }
@@ -193,7 +158,7 @@ class PocketSphinxSpeech : public testing::Test {
   void SetUp() override {
     // scripts/install-deps installs both; a missing one is a broken set-up.
     ASSERT_TRUE(fs::exists(modelRoot / "en-us")) << "pocketsphinx-en-us is not installed";
-    ASSERT_TRUE(fs::exists(recordings)) << "pocketsphinx-testdata is not installed";
+    ASSERT_TRUE(fs::exists(librivoxDir)) << "pocketsphinx-testdata is not installed";
   }
 
   static std::shared_ptr<SpeechRecognizer> english(PocketSphinxSpeechService& service) {
@@ -230,48 +195,12 @@ TEST_F(PocketSphinxSpeech, AuthorisesFromAnotherThread) {
   EXPECT_NE(thread, std::this_thread::get_id());
 }
 
-// Redirects standard output and error into a file while it lives.
-class CapturedOutput {
- public:
-  CapturedOutput() : file(std::tmpfile()) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    savedOut = dup(1);
-    savedErr = dup(2);
-    dup2(fileno(file), 1);
-    dup2(fileno(file), 2);
-  }
-  ~CapturedOutput() { restore(); }
-
-  std::string restore() {
-    if (file == nullptr) return text;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(savedOut, 1);
-    dup2(savedErr, 2);
-    close(savedOut);
-    close(savedErr);
-    std::rewind(file);
-    char chunk[256];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-    std::fclose(file);
-    file = nullptr;
-    return text;
-  }
-
- private:
-  std::FILE* file;
-  int savedOut = -1;
-  int savedErr = -1;
-  std::string text;
-};
-
 TEST_F(PocketSphinxSpeech, TranscribesARecordingSilently) {
   const std::string name = "sense_and_sensibility_01_austen_64kb-0920";
-  std::vector<std::int16_t> samples = readRecording(name);
-  ASSERT_GT(samples.size(), 16000u);
-  std::vector<std::int16_t> early(samples.begin(), samples.begin() + samples.size() / 3);
-  std::vector<std::int16_t> rest(samples.begin() + samples.size() / 3, samples.end());
+  const Samples samples = librivoxSamples(name);
+  ASSERT_GT(secondsOf(samples), 1.0);
+  const std::span<const std::int16_t> early(samples.data(), samples.size() / 3);
+  const std::span<const std::int16_t> rest = std::span(samples).subspan(early.size());
 
   Recorder recorder;
   CapturedOutput output;
@@ -313,20 +242,22 @@ TEST_F(PocketSphinxSpeech, TranscribesARecordingSilently) {
   EXPECT_LT(wordsOf(partials.front()).size(), wordsOf(partials.back()).size());
 
   std::string text = joinedClosingText(calls);
-  EXPECT_GE(wordOverlap(referenceWords(name), text), 0.6) << text;
+  const std::vector<std::string> reference = librivoxTranscript(name);
+  EXPECT_GE(wordOverlap(reference, text), 0.6) << text;
   // The first word is heard although its audio came before the task.
-  EXPECT_EQ(wordsOf(text).front(), referenceWords(name).front()) << text;
-  expectConsistentSegments(calls, samples.size() / rate);
+  EXPECT_EQ(normalisedWords(text).front(), reference.front()) << text;
+  expectConsistentSegments(calls, secondsOf(samples));
 }
 
 TEST_F(PocketSphinxSpeech, StartsOverAfterAPauseOnOneClock) {
   const std::string first = "sense_and_sensibility_01_austen_64kb-0880";
   const std::string second = "sense_and_sensibility_01_austen_64kb-0930";
-  std::vector<std::int16_t> audio = readRecording(first);
-  const double firstEnd = audio.size() / rate;
-  audio.insert(audio.end(), static_cast<std::size_t>(2 * rate), 0);
-  const double secondStart = audio.size() / rate;
-  std::vector<std::int16_t> secondAudio = readRecording(second);
+  Samples audio = librivoxSamples(first);
+  const double firstEnd = secondsOf(audio);
+  const Samples pause = silence(2);
+  audio.insert(audio.end(), pause.begin(), pause.end());
+  const double secondStart = secondsOf(audio);
+  const Samples secondAudio = librivoxSamples(second);
   audio.insert(audio.end(), secondAudio.begin(), secondAudio.end());
 
   PocketSphinxSpeechService service(modelRoot);
@@ -347,20 +278,22 @@ TEST_F(PocketSphinxSpeech, StartsOverAfterAPauseOnOneClock) {
   ASSERT_GE(spoken.size(), 2u);
   const Transcription& one = spoken.front().bestTranscription;
   const Transcription& two = spoken.back().bestTranscription;
-  EXPECT_GE(wordOverlap(referenceWords(first), one.formattedString), 0.5) << one.formattedString;
-  EXPECT_GE(wordOverlap(referenceWords(second), two.formattedString), 0.5) << two.formattedString;
+  EXPECT_GE(wordOverlap(librivoxTranscript(first), one.formattedString), 0.5)
+      << one.formattedString;
+  EXPECT_GE(wordOverlap(librivoxTranscript(second), two.formattedString), 0.5)
+      << two.formattedString;
   // The text started over: the second utterance does not repeat the first.
   EXPECT_NE(two.formattedString.rfind(one.formattedString, 0), 0u);
   // Both on the clock of the whole task: the first ends with its recording, the second starts
   // within its own.
   EXPECT_LE(one.segments.back().timestamp + one.segments.back().duration, firstEnd + 0.1);
   EXPECT_GE(two.segments.front().timestamp, secondStart - 0.1);
-  expectConsistentSegments(calls, audio.size() / rate);
+  expectConsistentSegments(calls, secondsOf(audio));
 }
 
 TEST_F(PocketSphinxSpeech, ClosesAnUtteranceThatRunsTooLong) {
   const std::string name = "sense_and_sensibility_01_austen_64kb-0890";
-  std::vector<std::int16_t> samples = readRecording(name);
+  const Samples samples = librivoxSamples(name);
   PocketSphinxSpeechService service(modelRoot, 2.0);
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
@@ -383,8 +316,8 @@ TEST_F(PocketSphinxSpeech, ClosesAnUtteranceThatRunsTooLong) {
   }
   // Nearly five seconds of continuous speech.
   EXPECT_GE(spoken, 3);
-  EXPECT_GE(wordOverlap(referenceWords(name), joinedClosingText(calls)), 0.5);
-  expectConsistentSegments(calls, samples.size() / rate);
+  EXPECT_GE(wordOverlap(librivoxTranscript(name), joinedClosingText(calls)), 0.5);
+  expectConsistentSegments(calls, secondsOf(samples));
 }
 
 struct ErrorCase {
@@ -424,14 +357,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ErrorCase{"SilenceOnly", nothingBefore,
                   [](PocketSphinxSpeechService&, RecognitionRequest& request, Recorder&) {
-                    append(request, std::vector<std::int16_t>(3 * 16000, 0));
+                    append(request, silence(3));
                     request.endAudio();
                   },
                   offlineSpeech::noSpeechError},
         ErrorCase{"CaptureLostWhileRunning", nothingBefore,
                   [](PocketSphinxSpeechService& service, RecognitionRequest& request,
                      Recorder& recorder) {
-                    append(request, readRecording("sense_and_sensibility_01_austen_64kb-0880"));
+                    append(request, librivoxSamples("sense_and_sensibility_01_austen_64kb-0880"));
                     ASSERT_TRUE(recorder.waitForPartial());
                     service.captureLost();
                   },
@@ -453,29 +386,18 @@ class BrokenModel : public PocketSphinxSpeech, public testing::WithParamInterfac
   void SetUp() override {
     PocketSphinxSpeech::SetUp();
     if (IsSkipped()) return;
-    std::string pattern = testing::TempDir() + "vornic-broken-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    const fs::path installed = modelRoot / "en-us";
-    fs::create_directories(root / "xx/xx");
-    for (const fs::directory_entry& entry : fs::directory_iterator(installed / "en-us")) {
-      fs::create_symlink(entry.path(), root / "xx/xx" / entry.path().filename());
-    }
-    fs::create_symlink(installed / "en-us.lm.bin", root / "xx/xx.lm.bin");
-    fs::create_symlink(installed / "cmudict-en-us.dict", root / "xx/xx.dict");
-    fs::path broken = root / "xx" / GetParam();
-    fs::remove(broken);
-    if (broken.filename() != "means") std::ofstream(broken) << "not a model file";
-  }
-  void TearDown() override {
-    if (!root.empty()) fs::remove_all(root);
+    // The means go missing; any other file stays but holds no model.
+    const fs::path broken = GetParam();
+    makeBrokenModel(root.path(), "xx", broken,
+                    broken.filename() == "means" ? std::nullopt
+                                                 : std::optional<std::string>("not a model file"));
   }
 
-  fs::path root;
+  const TemporaryFolder root{"vornic-broken"};
 };
 
 TEST_P(BrokenModel, MakesTheTaskFail) {
-  PocketSphinxSpeechService service(root);
+  PocketSphinxSpeechService service(root.path());
   std::shared_ptr<SpeechRecognizer> recognizer = service.makeRecognizer({"xx"});
   ASSERT_NE(recognizer, nullptr);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
@@ -501,14 +423,15 @@ TEST_F(PocketSphinxSpeech, NoResultAfterCancel) {
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   Recorder recorder;
   std::unique_ptr<RecognitionTask> task = recognizer->recognitionTask(request, recorder.handler());
-  std::vector<std::int16_t> samples = readRecording("sense_and_sensibility_01_austen_64kb-0870");
+  const Samples samples = librivoxSamples("sense_and_sensibility_01_austen_64kb-0870");
   std::atomic<bool> stopFeeding = false;
-  // A microphone's pace: one buffer every 16 ms, four times real time.
+  // A microphone's pace, four times over.
   std::thread feeder([&] {
-    for (std::size_t at = 0; at < samples.size() && !stopFeeding; at += 1024) {
-      std::size_t end = std::min(samples.size(), at + 1024);
-      append(*request, std::vector<std::int16_t>(samples.begin() + at, samples.begin() + end));
-      std::this_thread::sleep_for(16ms);
+    RealTimePace pace(4);
+    for (const auto chunk : inChunks(samples, 1024)) {
+      if (stopFeeding) break;
+      pace.awaitTurn(chunk.size());
+      append(*request, chunk);
     }
     request->endAudio();
   });
@@ -531,7 +454,7 @@ TEST_F(PocketSphinxSpeech, DestroyingEverythingWhileTheModelLoads) {
     std::shared_ptr<RecognitionRequest> request = service.makeRequest();
     std::unique_ptr<RecognitionTask> task =
         recognizer->recognitionTask(request, recorder.handler());
-    append(*request, readRecording("sense_and_sensibility_01_austen_64kb-0880"));
+    append(*request, librivoxSamples("sense_and_sensibility_01_austen_64kb-0880"));
     request->endAudio();
     recognizer.reset();
     request.reset();

@@ -3,31 +3,34 @@
 #include "platform/linux/pulse_audio_engine.h"
 #include "platform/linux/pcm_audio_buffer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "process/sound_server.h"
+#include "support/captured_output.h"
+#include "support/recorded_audio.h"
+#include "support/sound_server.h"
+#include "support/temporary_folder.h"
 
 namespace vornic {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::PipeFeeder;
-using testing::PrivateSoundServer;
+using testsupport::CapturedOutput;
+using testsupport::PipeFeeder;
+using testsupport::PrivateSoundServer;
+using testsupport::TemporaryFolder;
 
 constexpr auto eventTimeout = 15s;
 // How long a test watches for calls that must not come: several tap buffers.
@@ -57,10 +60,15 @@ class TapRecorder {
     std::lock_guard lock(mutex);
     return lengths.size();
   }
-  // From here on, any call is one too many.
-  void markRemoved() {
+  // From here on any call is one too many: watches for one for several buffers' time.
+  void expectNoMoreCalls() {
+    {
+      std::lock_guard lock(mutex);
+      removed = true;
+    }
+    std::this_thread::sleep_for(quietWindow);
     std::lock_guard lock(mutex);
-    removed = true;
+    EXPECT_EQ(lateCalls, 0);
   }
 
   std::mutex mutex;
@@ -85,33 +93,6 @@ std::vector<std::int16_t> pattern(std::size_t count) {
   return out;
 }
 
-void putLittleEndian(std::ofstream& out, std::uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
-}
-
-// A 16 kHz mono WAV with an odd-sized chunk before the data, as some writers
-// leave, so that the feeder's chunk walk is exercised too.
-void writeWav(const std::string& path, const std::vector<std::int16_t>& samples) {
-  std::ofstream out(path, std::ios::binary);
-  const std::uint32_t dataBytes = samples.size() * 2;
-  out.write("RIFF", 4);
-  putLittleEndian(out, 4 + (8 + 16) + (8 + 3 + 1) + (8 + dataBytes), 4);
-  out.write("WAVEfmt ", 8);
-  putLittleEndian(out, 16, 4);
-  putLittleEndian(out, 1, 2);  // PCM
-  putLittleEndian(out, 1, 2);
-  putLittleEndian(out, 16000, 4);
-  putLittleEndian(out, 32000, 4);
-  putLittleEndian(out, 2, 2);
-  putLittleEndian(out, 16, 2);
-  out.write("LIST", 4);
-  putLittleEndian(out, 3, 4);
-  out.write("abc\0", 4);
-  out.write("data", 4);
-  putLittleEndian(out, dataBytes, 4);
-  for (auto sample : samples) putLittleEndian(out, static_cast<std::uint16_t>(sample), 2);
-}
-
 class PulseAudioEngineTest : public ::testing::Test {
  protected:
   void SetUp() override { setenv("PULSE_SERVER", server.pulseServer().c_str(), 1); }
@@ -119,8 +100,12 @@ class PulseAudioEngineTest : public ::testing::Test {
 
   std::unique_ptr<AudioEngine> makeEngine() { return factory.makeAudioEngine(); }
 
-  // Starts capture into recorder with the feeder already playing silence.
+  // The microphone plays silence from now until the test ends.
+  void playSilence() { feeder.emplace(server.micPipe(), std::vector<std::string>{}); }
+
+  // Starts capture into recorder; the microphone plays silence unless the test gave it more.
   std::unique_ptr<AudioEngine> capturing(TapRecorder& recorder) {
+    if (!feeder) playSilence();
     auto engine = makeEngine();
     auto& node = engine->inputNode();
     const auto format = node.outputFormat(0);
@@ -141,6 +126,7 @@ class PulseAudioEngineTest : public ::testing::Test {
   }
 
   PrivateSoundServer server;
+  std::optional<PipeFeeder> feeder;
   std::mutex lostMutex;
   std::condition_variable lostChanged;
   int lostCalls = 0;
@@ -153,10 +139,21 @@ class PulseAudioEngineTest : public ::testing::Test {
 
 TEST_F(PulseAudioEngineTest, ReportsSixteenKilohertzMonoWhenTheServerHasAMicrophone) {
   auto engine = makeEngine();
-  EXPECT_EQ(&engine->inputNode(), &engine->inputNode());
-  const auto format = engine->inputNode().outputFormat(0);
-  EXPECT_EQ(format.sampleRate, 16000);
-  EXPECT_EQ(format.channelCount, 1u);
+  for (int call = 0; call < 2; ++call) {
+    const auto format = engine->inputNode().outputFormat(0);
+    EXPECT_EQ(format.sampleRate, 16000) << "call " << call;
+    EXPECT_EQ(format.channelCount, 1u) << "call " << call;
+  }
+}
+
+// The session installs the tap through one call of inputNode and removes it through another.
+TEST_F(PulseAudioEngineTest, RemovingTheTapThroughALaterCallOfInputNodeEndsTheDeliveries) {
+  TapRecorder recorder;
+  auto engine = capturing(recorder);
+  engine->inputNode().removeTap(0);
+  recorder.expectNoMoreCalls();  // while capture goes on
+  engine->stop();
+  EXPECT_EQ(lostCount(), 0);
 }
 
 TEST_F(PulseAudioEngineTest, ReportsNothingToCaptureWithoutAUsableServer) {
@@ -202,10 +199,9 @@ TEST_F(PulseAudioEngineTest, AMonitorOfAnOutputIsNoMicrophone) {
 
 TEST_F(PulseAudioEngineTest, DeliversWhatTheMicrophonePlaysInBuffersOfExactly1024Frames) {
   const auto played = pattern(16000);
-  const auto wav = std::filesystem::temp_directory_path() /
-                   ("vornic-pattern-" + std::to_string(getpid()) + ".wav");
-  writeWav(wav, played);
-  PipeFeeder feeder(server.micPipe(), {"silence:0.3", wav.string()});
+  const TemporaryFolder folder;
+  testsupport::writeWav(folder / "pattern.wav", played);
+  feeder.emplace(server.micPipe(), std::vector<std::string>{"silence:0.3", folder / "pattern.wav"});
 
   TapRecorder recorder;
   auto engine = capturing(recorder);
@@ -215,7 +211,6 @@ TEST_F(PulseAudioEngineTest, DeliversWhatTheMicrophonePlaysInBuffersOfExactly102
   });
   engine->stop();
   engine->inputNode().removeTap(0);
-  std::filesystem::remove(wav);
 
   EXPECT_TRUE(heard) << "the played samples never arrived intact";
   std::lock_guard lock(recorder.mutex);
@@ -231,7 +226,7 @@ TEST_F(PulseAudioEngineTest, DeliversWhatTheMicrophonePlaysInBuffersOfExactly102
 }
 
 TEST_F(PulseAudioEngineTest, NoTapCallAfterRemoveTapReturnsEvenWithOneInFlight) {
-  PipeFeeder feeder(server.micPipe(), {});
+  playSilence();
   std::atomic<bool> inCall = false;
   std::atomic<bool> entered = false;
   TapRecorder recorder;
@@ -256,14 +251,12 @@ TEST_F(PulseAudioEngineTest, NoTapCallAfterRemoveTapReturnsEvenWithOneInFlight) 
   }
   node.removeTap(0);
   EXPECT_FALSE(inCall);
-  recorder.markRemoved();
-  std::this_thread::sleep_for(quietWindow);  // capture goes on; the tap must stay silent
+  recorder.expectNoMoreCalls();  // while capture goes on
   engine->stop();
-  EXPECT_EQ(recorder.lateCalls, 0);
 }
 
 TEST_F(PulseAudioEngineTest, StopAndRemoveTapAreHarmlessInAnyOrderAndRepeated) {
-  PipeFeeder feeder(server.micPipe(), {});
+  playSilence();
   {
     auto engine = makeEngine();
     engine->stop();
@@ -275,12 +268,10 @@ TEST_F(PulseAudioEngineTest, StopAndRemoveTapAreHarmlessInAnyOrderAndRepeated) {
   TapRecorder recorder;
   auto engine = capturing(recorder);
   engine->stop();
-  recorder.markRemoved();  // stop alone already ends the deliveries
-  std::this_thread::sleep_for(quietWindow);
+  recorder.expectNoMoreCalls();  // stop alone already ends the deliveries
   engine->stop();
   engine->inputNode().removeTap(0);
   engine->inputNode().removeTap(0);
-  EXPECT_EQ(recorder.lateCalls, 0);
 
   // The same engine captures again after a stop.
   TapRecorder again;
@@ -297,69 +288,43 @@ TEST_F(PulseAudioEngineTest, StopAndRemoveTapAreHarmlessInAnyOrderAndRepeated) {
 }
 
 TEST_F(PulseAudioEngineTest, DestroyingARunningEngineEndsTheDeliveries) {
-  PipeFeeder feeder(server.micPipe(), {});
   TapRecorder recorder;
   auto engine = capturing(recorder);
   engine.reset();
-  recorder.markRemoved();
-  std::this_thread::sleep_for(quietWindow);
-  EXPECT_EQ(recorder.lateCalls, 0);
+  recorder.expectNoMoreCalls();
   EXPECT_EQ(lostCount(), 0);
 }
 
 TEST_F(PulseAudioEngineTest, ReportsALostCaptureOnceWhenTheServerDies) {
-  PipeFeeder feeder(server.micPipe(), {});
   TapRecorder recorder;
   auto engine = capturing(recorder);
   server.kill();
   EXPECT_TRUE(waitForLost(1));
-  recorder.markRemoved();
-  std::this_thread::sleep_for(quietWindow);
+  recorder.expectNoMoreCalls();
   engine->stop();
   engine->inputNode().removeTap(0);
   EXPECT_FALSE(engine->start());
   engine.reset();
   EXPECT_EQ(lostCount(), 1);
-  EXPECT_EQ(recorder.lateCalls, 0);
 }
 
 // libpulse prints its errors (here, about a broken client configuration) to
 // standard error unless the factory has routed them away.
 TEST_F(PulseAudioEngineTest, KeepsLibpulseOffStandardOutputAndError) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const auto config = dir / ("vornic-client-" + std::to_string(getpid()) + ".conf");
-  const auto captured = dir / ("vornic-output-" + std::to_string(getpid()) + ".txt");
-  std::ofstream(config) << "no-such-setting = 1\nnot a setting at all\n";
-  setenv("PULSE_CLIENTCONFIG", config.c_str(), 1);
+  const TemporaryFolder folder;
+  std::ofstream(folder / "client.conf") << "no-such-setting = 1\nnot a setting at all\n";
+  setenv("PULSE_CLIENTCONFIG", (folder / "client.conf").c_str(), 1);
 
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int savedOut = dup(STDOUT_FILENO);
-  const int savedErr = dup(STDERR_FILENO);
-  const int sink = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  dup2(sink, STDOUT_FILENO);
-  dup2(sink, STDERR_FILENO);
+  CapturedOutput output;
   {
-    PipeFeeder feeder(server.micPipe(), {});
     TapRecorder recorder;
     auto engine = capturing(recorder);
     engine->stop();
     engine->inputNode().removeTap(0);
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  dup2(savedOut, STDOUT_FILENO);
-  dup2(savedErr, STDERR_FILENO);
-  close(savedOut);
-  close(savedErr);
-  close(sink);
+  const std::string written = output.restore();
   unsetenv("PULSE_CLIENTCONFIG");
-
-  std::ifstream in(captured);
-  const std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::filesystem::remove(config);
-  std::filesystem::remove(captured);
-  EXPECT_EQ(output, "");
+  EXPECT_EQ(written, "");
 }
 
 }  // namespace

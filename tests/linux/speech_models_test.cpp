@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temporary_folder.h"
+
 namespace vornic {
 namespace {
 
@@ -15,19 +17,13 @@ namespace fs = std::filesystem;
 
 class ModelFolder : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "vornic-models-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-  }
-  void TearDown() override { fs::remove_all(root); }
-
   void touch(const fs::path& relative) {
     fs::create_directories((root / relative).parent_path());
     std::ofstream(root / relative) << "x";
   }
 
-  fs::path root;
+  const testsupport::TemporaryFolder folder{"vornic-models"};
+  const fs::path root = folder.path();
 };
 
 struct DiscoveryCase {

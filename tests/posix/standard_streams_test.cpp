@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -13,6 +15,8 @@
 
 namespace vornic {
 namespace {
+
+using namespace std::chrono_literals;
 
 struct Pipe {
   int read = -1, write = -1;
@@ -123,6 +127,48 @@ TEST(PosixStandardOutput, LinesFromTwoThreadsNeverInterleave) {
   }
   EXPECT_EQ(as, 20u);
   EXPECT_EQ(bs, 20u);
+}
+
+// A host may hand us a non-blocking pipe or socket (Node gives its children sockets). A full one
+// is waited on: every line arrives, in order, however slowly the host reads.
+TEST(PosixStandardOutput, AFullNonBlockingOutputIsWaitedOnNotGivenUpOn) {
+  struct Kind {
+    const char* name;
+    bool socket;
+  };
+  for (const Kind kind : {Kind{"pipe", false}, Kind{"socket", true}}) {
+    int fds[2];
+    ASSERT_EQ(kind.socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) : ::pipe(fds), 0);
+    const int readEnd = fds[0], writeEnd = fds[1];
+    ASSERT_EQ(::fcntl(writeEnd, F_SETFL, ::fcntl(writeEnd, F_GETFL) | O_NONBLOCK), 0);
+    std::string expected;
+    for (int i = 0; i < 400; ++i) {
+      expected += "{\"type\":\"result\",\"text\":\"" + std::string(1000, 'a' + i % 26) + "\"}\n";
+    }
+    std::string received;
+    std::thread reader([&] {
+      char chunk[512];
+      ssize_t got;
+      // Slower than the writer, so the buffer fills again and again.
+      while ((got = ::read(readEnd, chunk, sizeof chunk)) > 0) {
+        received.append(chunk, static_cast<std::size_t>(got));
+        if (received.size() % 32768 < sizeof chunk) std::this_thread::sleep_for(1ms);
+      }
+    });
+    {
+      PosixStandardOutput out(writeEnd);
+      for (std::size_t at = 0; at < expected.size();) {
+        const std::size_t next = expected.find('\n', at) + 1;
+        out.writeLine(std::string_view(expected).substr(at, next - at));
+        at = next;
+      }
+    }
+    ::close(writeEnd);
+    reader.join();
+    ::close(readEnd);
+    EXPECT_EQ(received.size(), expected.size()) << kind.name;
+    EXPECT_TRUE(received == expected) << kind.name << ": lines lost or torn";
+  }
 }
 
 TEST(PosixStandardOutput, AClosedReaderDropsTheLineInsteadOfKillingTheProcess) {

@@ -2,22 +2,19 @@
 // whose microphone plays recorded LibriVox speech at real-time pace.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 
-#include "process/helper_process.h"
-#include "process/sound_server.h"
+#include "support/helper_events.h"
+#include "support/helper_process.h"
+#include "support/sound_server.h"
+#include "support/speech_data.h"
+#include "support/temporary_folder.h"
 
-namespace vornic::testing {
+namespace vornic {
 namespace {
 
-const std::string librivox = "/usr/share/pocketsphinx/test/data/librivox/";
+using namespace testsupport;
+
 const std::string firstRecording = "sense_and_sensibility_01_austen_64kb-0880";   // 6 s
 const std::string secondRecording = "sense_and_sensibility_01_austen_64kb-0930";  // 6.5 s
 
@@ -26,35 +23,6 @@ const std::string secondRecording = "sense_and_sensibility_01_austen_64kb-0930";
 constexpr Seconds patience{60};
 // The helper's own bound on waiting for the final result, plus slack.
 constexpr Seconds stopBound{4.0 + 3.0};
-
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> out;
-  std::string word;
-  for (const char c : text + " ") {
-    if (std::isalpha(static_cast<unsigned char>(c)) || c == '\'') {
-      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    } else if (!word.empty()) {
-      out.push_back(word);
-      word.clear();
-    }
-  }
-  return out;
-}
-
-std::string transcriptOf(const std::string& recording) {
-  std::ifstream file(librivox + "transcription");
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.find("(" + recording + ")") == std::string::npos) continue;
-    std::string text = line.substr(0, line.find('('));
-    for (const char* marker : {"<s>", "</s>"}) {
-      for (std::size_t at; (at = text.find(marker)) != std::string::npos;)
-        text.erase(at, std::strlen(marker));
-    }
-    return text;
-  }
-  return {};
-}
 
 // Length of the longest common subsequence of two word lists: how many of
 // the expected words the helper heard, in order.
@@ -82,6 +50,12 @@ std::vector<std::string> resultTexts(const std::vector<std::string>& lines) {
   return texts;
 }
 
+bool waitForAResult(HelperProcess& helper) {
+  return helper
+      .waitForLine([](const std::string& line) { return resultText(line).has_value(); }, patience)
+      .has_value();
+}
+
 TEST(HelperProcess, ArgumentErrorsGiveExactlyTwoLines) {
   const std::vector<std::vector<std::string>> cases{
       {}, {"en-US", "en-US"}, {"xx-YY"}, {" en-US"}, {""}};
@@ -97,14 +71,12 @@ TEST(HelperProcess, ArgumentErrorsGiveExactlyTwoLines) {
 }
 
 TEST(HelperProcess, AnEmptyModelFolderSupportsNoLanguage) {
-  const auto root = std::filesystem::temp_directory_path() / "vornic-empty-models";
-  std::filesystem::create_directories(root);
-  HelperProcess helper({"en-US"}, {{"VORNIC_MODEL_DIR", root.string()}});
+  const TemporaryFolder root("vornic-empty-models");
+  HelperProcess helper({"en-US"}, {{"VORNIC_MODEL_DIR", root.path()}});
   ASSERT_EQ(helper.waitForExit(patience), 0);
   EXPECT_EQ(helper.lines(),
             (std::vector<std::string>{R"({"type":"error","error":"language-not-supported"})",
                                       R"({"type":"end"})"}));
-  std::filesystem::remove_all(root);
 }
 
 TEST(HelperProcess, NoSoundServerIsAudioCapture) {
@@ -120,11 +92,10 @@ struct SpeechTest : ::testing::Test {
 };
 
 TEST_F(SpeechTest, SpeechThenStopGivesTheRunningTranscriptAndTheEnd) {
-  PipeFeeder feeder(server.micPipe(),
-                    {"silence:0.5", librivox + firstRecording + ".wav", "silence:1"}, true);
+  PipeFeeder feeder(server.micPipe(), {"silence:0.5", librivoxFile(firstRecording), "silence:1"},
+                    true);
   HelperProcess helper({"en-US"}, environmentFor(server));
-  const auto expected = words(transcriptOf(firstRecording));
-  ASSERT_FALSE(expected.empty());
+  const auto expected = librivoxTranscript(firstRecording);
 
   // Words show up while the recording plays, before any stop.
   ASSERT_TRUE(helper.waitForLine(
@@ -146,19 +117,19 @@ TEST_F(SpeechTest, SpeechThenStopGivesTheRunningTranscriptAndTheEnd) {
   EXPECT_TRUE(isEndLine(lines.back()));
   const auto texts = resultTexts(lines);
   ASSERT_GE(texts.size(), 2u) << "partial results before the final one";
-  const auto finalWords = words(texts.back());
+  const auto finalWords = normalisedWords(texts.back());
   EXPECT_GE(wordsInOrder(finalWords, expected) * 2, expected.size()) << texts.back();
   EXPECT_EQ(helper.errorOutput(), "");
 }
 
 TEST_F(SpeechTest, TwoUtterancesWithAPauseAreBothInTheTranscriptInOrder) {
   PipeFeeder feeder(server.micPipe(),
-                    {"silence:0.5", librivox + firstRecording + ".wav", "silence:2.5",
-                     librivox + secondRecording + ".wav", "silence:1"},
+                    {"silence:0.5", librivoxFile(firstRecording), "silence:2.5",
+                     librivoxFile(secondRecording), "silence:1"},
                     true);
   HelperProcess helper({"en-US"}, environmentFor(server));
-  const auto first = words(transcriptOf(firstRecording));
-  const auto second = words(transcriptOf(secondRecording));
+  const auto first = librivoxTranscript(firstRecording);
+  const auto second = librivoxTranscript(secondRecording);
 
   EXPECT_EQ(feeder.wait(), 0);
   helper.write("stop\n");
@@ -167,7 +138,7 @@ TEST_F(SpeechTest, TwoUtterancesWithAPauseAreBothInTheTranscriptInOrder) {
 
   const auto lines = helper.lines();
   EXPECT_EQ(eventGrammarViolation(lines), "");
-  const auto finalWords = words(resultTexts(lines).back());
+  const auto finalWords = normalisedWords(resultTexts(lines).back());
   std::vector<std::string> both = first;
   both.insert(both.end(), second.begin(), second.end());
   // In order: the two recordings together match about as well as each alone.
@@ -179,10 +150,9 @@ TEST_F(SpeechTest, TwoUtterancesWithAPauseAreBothInTheTranscriptInOrder) {
 }
 
 TEST_F(SpeechTest, EndOfInputMidSpeechExitsAtOnceWithoutEndEvent) {
-  PipeFeeder feeder(server.micPipe(), {librivox + firstRecording + ".wav"});
+  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording)});
   HelperProcess helper({"en-US"}, environmentFor(server));
-  ASSERT_TRUE(helper.waitForLine(
-      [](const std::string& line) { return resultText(line).has_value(); }, patience));
+  ASSERT_TRUE(waitForAResult(helper));
   helper.closeInput();
   EXPECT_EQ(helper.waitForExit(Seconds(2)), 0) << "exits at once";
   const auto lines = helper.lines();
@@ -249,10 +219,9 @@ TEST_F(SpeechTest, StopInSilenceEndsWithinTheBound) {
 }
 
 TEST_F(SpeechTest, ServerDyingMidSessionIsAudioCapture) {
-  PipeFeeder feeder(server.micPipe(), {librivox + firstRecording + ".wav"});
+  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording)});
   HelperProcess helper({"en-US"}, environmentFor(server));
-  ASSERT_TRUE(helper.waitForLine(
-      [](const std::string& line) { return resultText(line).has_value(); }, patience));
+  ASSERT_TRUE(waitForAResult(helper));
   server.kill();
   const auto error = helper.waitForLine(
       [](const std::string& line) { return errorCode(line).has_value(); }, patience);
@@ -266,33 +235,19 @@ TEST_F(SpeechTest, ServerDyingMidSessionIsAudioCapture) {
 TEST_F(SpeechTest, ACorruptModelIsServiceNotAllowedWithStatusZero) {
   // Debian's English model with its Gaussian means overwritten: PocketSphinx
   // gives up on such a model by ending the process itself.
-  const std::filesystem::path debian = "/usr/share/pocketsphinx/model/en-us";
-  const auto root = std::filesystem::temp_directory_path() /
-                    ("vornic-corrupt-model-" + std::to_string(::getpid()));
-  const auto model = root / "en-us";
-  std::filesystem::create_directories(model / "en-us");
-  for (const auto& entry : std::filesystem::directory_iterator(debian / "en-us")) {
-    const auto name = entry.path().filename();
-    if (name == "means") {
-      std::ofstream(model / "en-us" / name) << std::string(4096, '\x5a');
-    } else {
-      std::filesystem::create_symlink(entry.path(), model / "en-us" / name);
-    }
-  }
-  std::filesystem::create_symlink(debian / "en-us.lm.bin", model / "en-us.lm.bin");
-  std::filesystem::create_symlink(debian / "cmudict-en-us.dict", model / "cmudict-en-us.dict");
+  const TemporaryFolder root("vornic-corrupt-model");
+  makeBrokenModel(root.path(), "en-us", "en-us/means", std::string(4096, '\x5a'));
 
   PipeFeeder feeder(server.micPipe(), {"silence:30"});
   auto environment = environmentFor(server);
-  environment["VORNIC_MODEL_DIR"] = root.string();
+  environment["VORNIC_MODEL_DIR"] = root.path();
   HelperProcess helper({"en-US"}, environment);
   EXPECT_EQ(helper.waitForExit(patience), 0);
   EXPECT_EQ(helper.lines(),
             (std::vector<std::string>{R"({"type":"error","error":"service-not-allowed"})",
                                       R"({"type":"end"})"}));
   EXPECT_EQ(helper.errorOutput(), "");
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace
-}  // namespace vornic::testing
+}  // namespace vornic

@@ -14,6 +14,7 @@
 #include "platform/posix/standard_error.h"
 #include "platform/posix/standard_input.h"
 #include "platform/posix/standard_output.h"
+#include "platform/posix/thread_clock.h"
 
 namespace vornic {
 namespace {
@@ -26,7 +27,7 @@ class LinuxBackend {
         // service's own, which the session reports.
         audio([this] { speech.captureLost(); }),
         composed{speech, audio, microphone, mainQueue, threads, process,
-                 system, json,  out,        err,       in} {}
+                 system, json,  out,        err,       in,      clock} {}
   LinuxBackend(const LinuxBackend&) = delete;
   LinuxBackend& operator=(const LinuxBackend&) = delete;
 
@@ -44,6 +45,7 @@ class LinuxBackend {
   PosixStandardOutput out;
   PosixStandardError err;
   PosixStandardInput in;
+  ThreadClock clock;
   Platform composed;
 };
 

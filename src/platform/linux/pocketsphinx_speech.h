@@ -19,6 +19,9 @@
 // the main thread. Destroying any of the objects joins the threads it owns; a task's cancel and
 // destructor wait for the decoding step under way (tens of milliseconds), a recogniser that is
 // the last owner of its model waits for the load to finish.
+//
+// The parts: pocketsphinx_model.h loads and lends the decoder, pocketsphinx_request.h queues the
+// audio, pocketsphinx_task.h decodes, spoken_text.h turns decoder tokens into words.
 #pragma once
 
 #include <filesystem>

@@ -107,10 +107,10 @@ void PulseAudioEngine::Node::removeTap(int bus) {
   if (bus != 0) return;
   // Deliveries run under the mainloop's lock, so once we hold it none is
   // under way, and none follows once the block is gone.
-  engine.endingDeliveries = true;
+  ++engine.callersWaiting;
   LoopLock lock(engine.loop);
+  --engine.callersWaiting;
   engine.tap.reset();
-  engine.endingDeliveries = false;
 }
 
 bool PulseAudioEngine::start() {
@@ -159,9 +159,9 @@ bool PulseAudioEngine::start() {
 
 void PulseAudioEngine::stop() {
   if (loop == nullptr) return;
-  endingDeliveries = true;
+  ++callersWaiting;
   LoopLock lock(loop);
-  endingDeliveries = false;
+  --callersWaiting;
   phase = Phase::idle;
   if (pa_threaded_mainloop_in_thread(loop)) {
     // Called from the tap: freeing the stream inside its own callback is not
@@ -291,7 +291,7 @@ void PulseAudioEngine::readLocked() {
   // Deliveries begin once start has returned: a tap slower than real time
   // must not keep start from ever taking the lock back.
   std::size_t used = 0;
-  while (pending.size() - used >= tapFrames && phase == Phase::capturing && !endingDeliveries) {
+  while (pending.size() - used >= tapFrames && phase == Phase::capturing && callersWaiting == 0) {
     PcmAudioBuffer buffer(
         captureFormat,
         std::vector<std::int16_t>(pending.begin() + used, pending.begin() + used + tapFrames));

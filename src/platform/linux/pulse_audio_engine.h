@@ -90,9 +90,11 @@ class PulseAudioEngine final : public AudioEngine {
   std::uint64_t framesDelivered = 0;
   double firstFrameTime = 0;  // seconds, CLOCK_MONOTONIC
 
-  // Set while stop or removeTap waits for the mainloop's lock: a tap slower
-  // than the audio would otherwise keep the mainloop thread holding it.
-  std::atomic<bool> endingDeliveries = false;
+  // How many stop and removeTap calls wait for the mainloop's lock: while any
+  // does, deliveries pause, since a tap slower than the audio would otherwise
+  // keep the mainloop thread holding it. A count, so that a call from inside
+  // the tap cannot end the pause that another still waits on.
+  std::atomic<int> callersWaiting = 0;
 
   // Runs onCaptureLost outside the mainloop's lock, so that the callback may
   // take locks of its own that the main thread holds while calling us.

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/posix/line_splitter.h"
+
 namespace vornic {
 
 bool PosixStandardInput::fill() {
@@ -28,32 +30,11 @@ bool PosixStandardInput::fill() {
 }
 
 std::optional<std::string> PosixStandardInput::readLine(std::size_t maxLength) {
-  // Room for the limit, one byte past it (which marks a line too long to be a
-  // command) and a carriage return that may still turn out to be part of the
-  // terminator. Everything beyond is dropped as it is read.
-  const std::size_t keep = maxLength + 2;
-  std::string line;
-  bool any = false;
-  bool cut = false;
+  LineSplitter splitter(maxLength);
   while (true) {
-    if (begin == end && (atEnd || !fill())) {
-      if (!any) return std::nullopt;
-      break;  // a last line without terminator
-    }
-    any = true;
-    const char c = buffer[begin++];
-    if (c == '\n') {
-      if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
-      break;
-    }
-    if (line.size() < keep) {
-      line.push_back(c);
-    } else {
-      cut = true;
-    }
+    if (begin == end && (atEnd || !fill())) return splitter.finish();
+    if (std::optional<std::string> line = splitter.push(buffer[begin++])) return line;
   }
-  if (cut || line.size() > maxLength) line.resize(maxLength + 1);
-  return line;
 }
 
 }  // namespace vornic

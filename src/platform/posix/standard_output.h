@@ -20,8 +20,8 @@ class PosixStandardOutput final : public StandardOutput {
   std::mutex mutex;  // a line split by a short write still goes out whole
 };
 
-// Writes all of bytes, retrying short writes and interruptions. False on an error, such as a
-// reader that has gone.
+// Writes all of bytes, retrying short writes and interruptions and waiting while a non-blocking
+// descriptor is full. False on an error, such as a reader that has gone.
 bool writeAll(int fd, std::string_view bytes);
 
 }  // namespace vornic

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace vornic::testing {
+namespace vornic::testsupport {
 
 using Seconds = std::chrono::duration<double>;
 
@@ -52,6 +52,7 @@ class HelperProcess {
   std::vector<std::string> lines();  // all complete lines so far
   std::string errorOutput();         // all of standard error so far
   std::chrono::steady_clock::time_point startedAt() const { return started; }
+  pid_t processId() const { return pid; }
 
  private:
   void readOutput(int fd, bool isStdout);
@@ -69,15 +70,4 @@ class HelperProcess {
   std::thread outReader, errReader;
 };
 
-// Checks the event grammar of a whole run: each line a JSON object of one of
-// the three kinds with exactly its keys and text values, an error always
-// followed by the end event, and nothing after the end event. Returns what is
-// wrong, or the empty text.
-std::string eventGrammarViolation(const std::vector<std::string>& lines);
-
-// The "text" of a result line, or none for another kind.
-std::optional<std::string> resultText(const std::string& line);
-bool isEndLine(const std::string& line);
-std::optional<std::string> errorCode(const std::string& line);
-
-}  // namespace vornic::testing
+}  // namespace vornic::testsupport

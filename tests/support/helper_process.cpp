@@ -1,4 +1,4 @@
-#include "process/helper_process.h"
+#include "support/helper_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,22 +8,21 @@
 
 #include <cerrno>
 #include <csignal>
-#include <nlohmann/json.hpp>
-#include <set>
 #include <stdexcept>
+
+#include "support/child_process.h"
 
 extern char** environ;
 
-namespace vornic::testing {
+namespace vornic::testsupport {
 
 HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
                              const std::map<std::string, std::string>& environment,
                              StreamSetup streams) {
   std::signal(SIGPIPE, SIG_IGN);  // writing to a helper that has gone must not kill the test
-  int in[2], out[2], err[2];
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe");
-  }
+  const PipeEnds in = closeOnExecPipe();
+  const PipeEnds out = closeOnExecPipe();
+  const PipeEnds err = closeOnExecPipe();
   std::vector<std::string> argvText{VORNIC_HELPER_BINARY};
   argvText.insert(argvText.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -46,18 +45,18 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // The flag belongs to the read end's open file, which the helper shares.
-  if (streams.inputNonBlocking) ::fcntl(in[0], F_SETFL, O_NONBLOCK);
+  if (streams.inputNonBlocking) ::fcntl(in.read, F_SETFL, O_NONBLOCK);
   if (streams.inputClosed) {
     posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
   } else {
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
   }
   if (streams.outputClosed) {
     posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
   } else {
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
   }
-  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
   // The helper starts with SIGPIPE at its default, as under most hosts, and
   // not with the disposition this test process chose for itself.
   posix_spawnattr_t attributes;
@@ -71,18 +70,18 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
   const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
+  ::close(in.read);
+  ::close(out.write);
+  ::close(err.write);
   if (failed != 0) throw std::runtime_error("cannot start the helper");
-  input = in[1];
+  input = in.write;
   if (streams.outputUnread) {
-    ::close(out[0]);
+    ::close(out.read);
     outClosed = true;
   } else {
-    outReader = std::thread([this, fd = out[0]] { readOutput(fd, true); });
+    outReader = std::thread([this, fd = out.read] { readOutput(fd, true); });
   }
-  errReader = std::thread([this, fd = err[0]] { readOutput(fd, false); });
+  errReader = std::thread([this, fd = err.read] { readOutput(fd, false); });
 }
 
 HelperProcess::~HelperProcess() {
@@ -181,67 +180,4 @@ std::string HelperProcess::errorOutput() {
   return errText;
 }
 
-namespace {
-std::optional<nlohmann::json> parseObject(const std::string& line) {
-  nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
-  return value;
-}
-}  // namespace
-
-std::optional<std::string> resultText(const std::string& line) {
-  const auto event = parseObject(line);
-  if (!event || event->value("type", "") != "result" || !(*event)["text"].is_string()) {
-    return std::nullopt;
-  }
-  return (*event)["text"].get<std::string>();
-}
-
-bool isEndLine(const std::string& line) {
-  const auto event = parseObject(line);
-  return event && event->size() == 1 && event->value("type", "") == "end";
-}
-
-std::optional<std::string> errorCode(const std::string& line) {
-  const auto event = parseObject(line);
-  if (!event || event->value("type", "") != "error" || !(*event)["error"].is_string()) {
-    return std::nullopt;
-  }
-  return (*event)["error"].get<std::string>();
-}
-
-std::string eventGrammarViolation(const std::vector<std::string>& lines) {
-  static const std::set<std::string> codes{"language-not-supported",
-                                           "service-not-allowed",
-                                           "not-allowed",
-                                           "audio-capture",
-                                           "no-speech",
-                                           "aborted",
-                                           "network"};
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string where = "line " + std::to_string(i + 1) + " [" + lines[i] + "]: ";
-    if (i > 0 && isEndLine(lines[i - 1])) return where + "a line after the end event";
-    const auto event = parseObject(lines[i]);
-    if (!event) return where + "not a JSON object";
-    for (const auto& [key, value] : event->items()) {
-      if (!value.is_string()) return where + "a value that is not text";
-    }
-    const std::string type = event->value("type", "");
-    std::set<std::string> keys;
-    for (const auto& [key, value] : event->items()) keys.insert(key);
-    if (type == "result") {
-      if (keys != std::set<std::string>{"type", "text"}) return where + "result keys";
-    } else if (type == "error") {
-      if (keys != std::set<std::string>{"type", "error"}) return where + "error keys";
-      if (!codes.contains((*event)["error"].get<std::string>())) return where + "unknown code";
-      if (i + 1 >= lines.size() || !isEndLine(lines[i + 1])) return where + "error without end";
-    } else if (type == "end") {
-      if (keys != std::set<std::string>{"type"}) return where + "end keys";
-    } else {
-      return where + "unknown type";
-    }
-  }
-  return {};
-}
-
-}  // namespace vornic::testing
+}  // namespace vornic::testsupport

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vornic::testing {
+namespace vornic::testsupport {
 
 class PrivateSoundServer {
  public:
@@ -42,7 +42,7 @@ class PrivateSoundServer {
   std::string server;
 };
 
-// Runs feed-pipe on a FIFO with the given items (WAV paths or
+// Runs feed-pipe on a FIFO with the given items (WAV or raw files, or
 // "silence:SECONDS"); see tests/tools/feed_pipe.cpp.
 class PipeFeeder {
  public:
@@ -63,4 +63,4 @@ class PipeFeeder {
   pid_t pid = -1;
 };
 
-}  // namespace vornic::testing
+}  // namespace vornic::testsupport

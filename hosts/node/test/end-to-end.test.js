@@ -1,0 +1,171 @@
+// SpeechRecognition against the built helper, which captures recorded speech
+// played through a private sound server (scripts/sound-server, feed-pipe).
+//
+// VORNIC_SPEECH_HELPER names the helper (default: build/src/vornic-speech of
+// the checkout) and VORNIC_FEED_PIPE the feeder (default: tests/feed-pipe of
+// the same build).
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { SpeechRecognition } from '@vornic/speech-recognition';
+
+const root = fileURLToPath(new URL('../../..', import.meta.url));
+const helper = process.env.VORNIC_SPEECH_HELPER || join(root, 'build/src/vornic-speech');
+const feedPipe = process.env.VORNIC_FEED_PIPE || join(dirname(dirname(helper)), 'tests/feed-pipe');
+const librivox = '/usr/share/pocketsphinx/test/data/librivox';
+const recording = 'sense_and_sensibility_01_austen_64kb-0880';
+
+// A missing build or recording is a failure, not a reason to skip.
+for (const program of [helper, feedPipe]) accessSync(program, constants.X_OK);
+const expectedWords = readFileSync(join(librivox, 'transcription'), 'utf8')
+  .split('\n')
+  .find((line) => line.includes(`(${recording})`))
+  .replace(/<\/?s>|\(.*\)/g, '')
+  .trim()
+  .split(/\s+/);
+
+// Runs body with PULSE_SERVER set to a fresh private sound server whose
+// microphone plays items (feed-pipe's: WAV paths and silence:SECONDS), then
+// silence until the end.
+async function withSpeech(items, body) {
+  const dir = mkdtempSync(join(tmpdir(), 'vornic-node-sound-'));
+  const saved = process.env.PULSE_SERVER;
+  let feeder;
+  try {
+    const server = execFileSync(join(root, 'scripts/sound-server'), ['start', dir], {
+      encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'inherit'],
+    }).split('\n')[0];
+    process.env.PULSE_SERVER = server;
+    feeder = spawn(feedPipe, [join(dir, 'mic'), ...items], { stdio: 'ignore' });
+    return await body();
+  } finally {
+    if (feeder && feeder.exitCode === null && feeder.signalCode === null) {
+      feeder.kill('SIGTERM');
+      await once(feeder, 'exit');
+    }
+    execFileSync(join(root, 'scripts/sound-server'), ['stop', dir], { stdio: 'ignore' });
+    if (saved === undefined) delete process.env.PULSE_SERVER;
+    else process.env.PULSE_SERVER = saved;
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Events as plain values up to the end and a second after it; `act` sees
+// each event as it comes, with the recognition and the events so far.
+function record(recognition, act = () => {}) {
+  const events = [];
+  return new Promise((resolve) => {
+    const push = (entry) => {
+      events.push(entry);
+      act(entry, recognition, events);
+    };
+    recognition.onstart = () => push('start');
+    recognition.onresult = (event) => {
+      const [result] = event.results;
+      push({ result: result[0].transcript, isFinal: result.isFinal });
+    };
+    recognition.onerror = (event) => push({ error: event.error, message: event.message });
+    recognition.onwarning = (event) => push({ warning: event.message });
+    recognition.onend = () => {
+      push('end');
+      setTimeout(() => resolve(events), 1000);
+    };
+    recognition.start();
+  });
+}
+
+// How many of the expected words appear in the text, in order.
+function wordsInOrder(text, expected) {
+  let matched = 0;
+  for (const word of text.toLowerCase().split(/\s+/)) {
+    if (matched < expected.length && word === expected[matched]) matched += 1;
+  }
+  return matched;
+}
+
+test('speech: the transcript grows, stop() gives one final result and one end', { timeout: 90000 }, async () => {
+  await withSpeech(['silence:0.5', join(librivox, `${recording}.wav`)], async () => {
+    const recognition = new SpeechRecognition({ helperPath: helper });
+    recognition.lang = 'en-US';
+    recognition.interimResults = true;
+    // Stop once the running transcript has most of the recording: on a busy
+    // machine the recogniser lags behind the audio, and audio that it has not
+    // taken in by the stop is never decoded.
+    let stopped = false;
+    const stop = () => {
+      if (!stopped) recognition.stop();
+      stopped = true;
+    };
+    const giveUp = setTimeout(stop, 45000);
+    const events = await record(recognition, (event) => {
+      if (event.result && wordsInOrder(event.result, expectedWords) * 2 >= expectedWords.length) {
+        stop();
+      }
+    });
+    clearTimeout(giveUp);
+
+    assert.equal(events[0], 'start');
+    assert.deepEqual(events.slice(-1), ['end'], JSON.stringify(events));
+    assert.equal(events.filter((event) => event === 'end').length, 1);
+    const results = events.filter((event) => event.result !== undefined);
+    assert.equal(results.length, events.length - 2, `only results between: ${JSON.stringify(events)}`);
+    const interim = results.filter((event) => !event.isFinal);
+    const finals = results.filter((event) => event.isFinal);
+    assert.ok(interim.length >= 2, `partial results while the recording plays: ${JSON.stringify(events)}`);
+    assert.ok(interim.at(-1).result.length > interim[0].result.length, 'the transcript grows');
+    assert.equal(finals.length, 1);
+    assert.equal(results.at(-1), finals[0], 'the final result comes last');
+    const heard = wordsInOrder(finals[0].result, expectedWords);
+    assert.ok(heard * 2 >= expectedWords.length, `"${finals[0].result}" for "${expectedWords.join(' ')}"`);
+  });
+});
+
+test('speech: abort() gives "aborted" and one end, and no result after it', { timeout: 60000 }, async () => {
+  await withSpeech([join(librivox, `${recording}.wav`)], async () => {
+    const recognition = new SpeechRecognition({ helperPath: helper });
+    recognition.lang = 'en-US';
+    recognition.interimResults = true;
+    let abortedAt = -1;
+    const events = await record(recognition, (event, target, seen) => {
+      if (abortedAt < 0 && event.result) {
+        target.abort();
+        abortedAt = seen.length;
+      }
+    });
+    assert.ok(abortedAt > 0, 'a result before the abort');
+    assert.deepEqual(events.slice(abortedAt), [
+      { error: 'aborted', message: 'recognition was aborted' },
+      'end',
+    ]);
+  });
+});
+
+for (const { name, lang, pulseServer, error } of [
+  { name: 'an unknown language', lang: 'xx-YY', error: 'language-not-supported' },
+  {
+    name: 'no sound server',
+    lang: 'en-US',
+    pulseServer: 'unix:/nonexistent/native',
+    error: 'audio-capture',
+  },
+]) {
+  test(`the helper's own error: ${name} gives "${error}" and one end`, { timeout: 30000 }, async () => {
+    const saved = process.env.PULSE_SERVER;
+    if (pulseServer) process.env.PULSE_SERVER = pulseServer;
+    try {
+      const recognition = new SpeechRecognition({ helperPath: helper });
+      recognition.lang = lang;
+      assert.deepEqual(await record(recognition), ['start', { error, message: '' }, 'end']);
+    } finally {
+      if (saved === undefined) delete process.env.PULSE_SERVER;
+      else process.env.PULSE_SERVER = saved;
+    }
+  });
+}

@@ -1,0 +1,99 @@
+#!/usr/bin/env node
+// Stands in for vornic-speech: plays the scripted output named by the first
+// word of its argument (the language tag), so that every way a helper can
+// behave is reproducible. When FAKE_HELPER_LOG names a file, it records its
+// arguments and process group, every chunk read on standard input and the end
+// of that input.
+import { appendFileSync, readFileSync } from 'node:fs';
+
+const log = (entry) => {
+  if (process.env.FAKE_HELPER_LOG) {
+    appendFileSync(process.env.FAKE_HELPER_LOG, `${JSON.stringify(entry)}\n`);
+  }
+};
+
+const result = (text) => `${JSON.stringify({ type: 'result', text })}\n`;
+const end = '{"type":"end"}\n';
+
+// Cut inside a key, inside the bytes of one UTF-8 character and between
+// lines; the last line has no line feed.
+const split = Buffer.from(`${result('café')}${result('café au lait')}{"type":"end"}`);
+const cuts = [12, split.indexOf(Buffer.from('é')) + 1, split.indexOf('au')];
+
+const scripts = {
+  split: [
+    ['out', split.subarray(0, cuts[0])],
+    ['wait', 50],
+    ['out', split.subarray(cuts[0], cuts[1])],
+    ['wait', 50],
+    ['out', split.subarray(cuts[1], cuts[2])],
+    ['wait', 50],
+    ['out', split.subarray(cuts[2])],
+  ],
+  'no-end': [['out', result('hello')]],
+  crash: [['out', result('hello')], ['err', 'out of luck\n'], ['wait', 50], ['kill', 'SIGKILL']],
+  garbage: [
+    ['out', result('one')],
+    ['out', 'not json\n'],
+    ['out', '[1,2]\n'],
+    ['out', '{"type":"result"}\n'],
+    ['out', '{"type":"surprise"}\n'],
+    ['out', '\r\n'],
+    ['out', `${result('one two').trimEnd()}\r\n`],
+    ['out', end],
+  ],
+  'error-then-end': [
+    ['err', 'kAFAssistantErrorDomain 1107\n'],
+    ['out', result('half')],
+    ['out', '{"error":"network","type":"error"}\n'],
+    ['out', result('ignored after the error')],
+    ['out', end],
+  ],
+  'stop-final': [['out', result('hello')], ['untilStop'], ['out', result('hello world')], ['out', end]],
+  'stop-wait': [['out', result('hello')], ['untilStop'], ['wait', 100], ['out', end]],
+  abort: [['out', result('hello')], ['untilInputEnd'], ['out', result('too late')], ['out', end]],
+  // An abort that the helper ignores.
+  deaf: [['out', result('hello')], ['wait', 30000]],
+  echo: [['out', result(JSON.stringify(process.argv.slice(2)))], ['out', end]],
+};
+
+let input = '';
+let inputEnded = false;
+let wake = () => {};
+process.stdin.setEncoding('utf8');
+process.stdin.on('data', (chunk) => {
+  log({ input: chunk });
+  input += chunk;
+  wake();
+});
+process.stdin.on('end', () => {
+  log({ inputEnd: true });
+  inputEnded = true;
+  wake();
+});
+
+const until = (condition) =>
+  new Promise((resolve) => {
+    wake = () => condition() && resolve();
+    wake();
+  });
+
+const write = (stream, data) => new Promise((resolve) => stream.write(data, resolve));
+
+const processGroup = (stat) => Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]);
+log({ argv: process.argv.slice(2), group: processGroup(readFileSync('/proc/self/stat', 'utf8')) });
+const script = scripts[(process.argv[2] ?? '').split(' ')[0]];
+if (!script) {
+  process.stderr.write(`fake-helper: no script for ${process.argv[2]}\n`);
+  process.exit(3);
+}
+for (const [action, value] of script) {
+  if (action === 'out') await write(process.stdout, value);
+  else if (action === 'err') await write(process.stderr, value);
+  else if (action === 'wait') await new Promise((resolve) => setTimeout(resolve, value));
+  else if (action === 'untilStop') await until(() => input.split('\n').includes('stop'));
+  else if (action === 'untilInputEnd') await until(() => inputEnded);
+  else if (action === 'kill') process.kill(process.pid, value);
+}
+// Like the helper: gone right after the script, whatever is still on stdin.
+process.exit(0);

@@ -1,0 +1,319 @@
+// SpeechRecognition against a fake helper that plays scripted output.
+import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import {
+  SpeechRecognition,
+  findHelper,
+  helperEnvironmentVariable,
+  installedHelperPath,
+} from '@vornic/speech-recognition';
+
+const fakeHelper = fileURLToPath(new URL('./fake-helper.js', import.meta.url));
+const scratch = mkdtempSync(join(tmpdir(), 'vornic-node-test-'));
+after(() => rmSync(scratch, { recursive: true, force: true }));
+
+let logs = 0;
+// Points the fake helper's log at a fresh file and returns a reader for it.
+function freshLog() {
+  const path = join(scratch, `log-${++logs}`);
+  process.env.FAKE_HELPER_LOG = path;
+  return () =>
+    (existsSync(path) ? readFileSync(path, 'utf8') : '')
+      .split('\n')
+      .filter(Boolean)
+      .map((line) => JSON.parse(line));
+}
+
+// Everything the recognition dispatches, as plain values, up to its end and
+// for a short while after it (so that a second end would show).
+function record(recognition, act = () => {}) {
+  const events = [];
+  let ended;
+  const done = new Promise((resolve) => (ended = resolve));
+  recognition.onstart = () => events.push('start');
+  recognition.addEventListener('result', (event) => {
+    assert.equal(event.resultIndex, 0);
+    assert.equal(event.results.length, 1);
+    assert.equal(event.results.item(0), event.results[0]);
+    const [result] = event.results;
+    assert.equal(result.length, 1);
+    assert.equal(result[0].confidence, 0);
+    events.push({ result: result[0].transcript, isFinal: result.isFinal });
+    act(recognition, 'result');
+  });
+  recognition.onerror = (event) => events.push({ error: event.error, message: event.message });
+  recognition.onwarning = () => events.push('warning');
+  recognition.onend = () => {
+    events.push('end');
+    setTimeout(() => ended(events), 150);
+  };
+  recognition.start();
+  assert.deepEqual(events, [], 'nothing is dispatched from inside start()');
+  act(recognition, 'started');
+  return done;
+}
+
+// Error messages are compared by pattern.
+function assertEvents(actual, expected) {
+  assert.equal(actual.length, expected.length, JSON.stringify(actual));
+  expected.forEach((want, i) => {
+    if (want?.message instanceof RegExp) {
+      assert.equal(actual[i].error, want.error, JSON.stringify(actual));
+      assert.match(actual[i].message, want.message);
+    } else {
+      assert.deepEqual(actual[i], want, JSON.stringify(actual));
+    }
+  });
+}
+
+const interim = (text) => ({ result: text, isFinal: false });
+const final = (text) => ({ result: text, isFinal: true });
+const onFirstResult = (action) => {
+  let done = false;
+  return (recognition, when) => {
+    if (when === 'result' && !done) {
+      done = true;
+      action(recognition);
+    }
+  };
+};
+const stop = (recognition) => recognition.stop();
+const abort = (recognition) => recognition.abort();
+
+const cases = [
+  {
+    name: 'lines split across chunks, a character cut in two, a last line without a line feed',
+    script: 'split',
+    expect: ['start', interim('café'), interim('café au lait'), final('café au lait'), 'end'],
+  },
+  {
+    name: 'exit without an end event is a network error with the exit status',
+    script: 'no-end',
+    expect: [
+      'start',
+      interim('hello'),
+      { error: 'network', message: /exited with status 0 before its end event/ },
+      'end',
+    ],
+  },
+  {
+    name: 'a crash is a network error naming the signal and what the helper said',
+    script: 'crash',
+    expect: [
+      'start',
+      interim('hello'),
+      { error: 'network', message: /ended by SIGKILL.*out of luck/ },
+      'end',
+    ],
+  },
+  {
+    name: 'lines that are not events are skipped with one warning',
+    script: 'garbage',
+    expect: ['start', interim('one'), 'warning', interim('one two'), final('one two'), 'end'],
+  },
+  {
+    name: "an error event carries the helper's diagnostic line; no final result",
+    script: 'error-then-end',
+    expect: [
+      'start',
+      interim('half'),
+      { error: 'network', message: 'kAFAssistantErrorDomain 1107' },
+      'end',
+    ],
+  },
+  {
+    name: 'stop() (twice) then a final result line: one "stop", one final result, then end',
+    script: 'stop-final',
+    act: onFirstResult((recognition) => {
+      recognition.stop();
+      recognition.stop();
+    }),
+    expect: ['start', interim('hello'), interim('hello world'), final('hello world'), 'end'],
+    input: ['stop\n'],
+  },
+  {
+    name: 'stop() then the end alone: the last text becomes final',
+    script: 'stop-wait',
+    act: onFirstResult(stop),
+    expect: ['start', interim('hello'), final('hello'), 'end'],
+  },
+  {
+    name: 'without interim results only the final result is dispatched',
+    script: 'stop-final',
+    interimResults: false,
+    act: (recognition, when) => when === 'started' && recognition.stop(),
+    expect: ['start', final('hello world'), 'end'],
+  },
+  {
+    name: "abort() closes the helper's input and drops what it still sends",
+    script: 'abort',
+    act: onFirstResult(abort),
+    expect: ['start', interim('hello'), { error: 'aborted', message: /aborted/ }, 'end'],
+    input: [],
+    inputEnds: true,
+  },
+  {
+    name: 'abort() right after start()',
+    script: 'abort',
+    act: (recognition, when) => when === 'started' && recognition.abort(),
+    expect: [{ error: 'aborted', message: /aborted/ }, 'end'],
+  },
+  {
+    name: 'a helper that ignores abort() is killed, and end still comes',
+    script: 'deaf',
+    act: onFirstResult(abort),
+    expect: ['start', interim('hello'), { error: 'aborted', message: /aborted/ }, 'end'],
+  },
+  {
+    name: 'a helper that does not exist',
+    helperPath: '/nonexistent/vornic-speech',
+    expect: [
+      { error: 'service-not-allowed', message: /\/nonexistent\/vornic-speech: .*ENOENT/ },
+      'end',
+    ],
+  },
+  {
+    name: 'a helper that cannot be run',
+    helperPath: tmpdir(),
+    expect: [{ error: 'service-not-allowed', message: /EACCES/ }, 'end'],
+  },
+  {
+    name: 'a helper path that no system call takes',
+    helperPath: '/usr/bin/vornic\0speech',
+    expect: [{ error: 'service-not-allowed', message: /null bytes/ }, 'end'],
+  },
+  {
+    name: 'a tag that cannot be an argument',
+    lang: 'en\0US',
+    expect: [{ error: 'language-not-supported', message: /NUL/ }, 'end'],
+  },
+];
+
+for (const c of cases) {
+  test(c.name, { timeout: 10000 }, async () => {
+    const readLog = freshLog();
+    const recognition = new SpeechRecognition({ helperPath: c.helperPath ?? fakeHelper });
+    recognition.lang = c.lang ?? c.script ?? 'en-US';
+    recognition.interimResults = c.interimResults ?? true;
+    assertEvents(await record(recognition, c.act), c.expect);
+    const log = readLog();
+    if (c.input) {
+      assert.deepEqual(log.flatMap((entry) => entry.input ?? []), c.input);
+    }
+    if (c.inputEnds) assert.ok(log.some((entry) => entry.inputEnd), 'the input was closed');
+  });
+}
+
+test('the tag reaches the helper as one argument, untouched by any shell', async () => {
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  const lang = `echo "$(touch ${scratch}/pwned)"; x='*' \`id\` > out`;
+  recognition.lang = lang;
+  const events = await record(recognition);
+  assert.deepEqual(events, ['start', final(JSON.stringify([lang])), 'end']);
+  assert.throws(() => readFileSync(join(scratch, 'pwned')), { code: 'ENOENT' });
+});
+
+test("lang defaults to the process's locale, also when set empty", async () => {
+  const locale = new Intl.DateTimeFormat().resolvedOptions().locale;
+  assert.equal(new SpeechRecognition().lang, locale);
+  const readLog = freshLog();
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  recognition.lang = '';
+  // The fake helper has no script for a real tag: it only records its argument.
+  await record(recognition);
+  assert.deepEqual(readLog()[0].argv, [locale]);
+});
+
+test("the helper runs in a process group of its own, out of reach of the terminal's Ctrl-C", async () => {
+  const readLog = freshLog();
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  recognition.lang = 'echo';
+  await record(recognition);
+  const stat = readFileSync('/proc/self/stat', 'utf8');
+  const ownGroup = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]);
+  assert.notEqual(readLog()[0].group, ownGroup);
+});
+
+test('start() while running throws InvalidStateError; an end handler may start again', async () => {
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  recognition.lang = 'stop-wait';
+  recognition.start();
+  assert.throws(() => recognition.start(), { name: 'InvalidStateError' });
+
+  const seen = [];
+  await new Promise((resolve) => {
+    recognition.onerror = (event) => {
+      seen.push(event.error);
+      assert.throws(() => recognition.start(), { name: 'InvalidStateError' });
+    };
+    recognition.onend = () => {
+      seen.push('end');
+      if (seen.length === 2) {
+        recognition.lang = 'echo';
+        recognition.start();
+      } else {
+        resolve();
+      }
+    };
+    recognition.abort();
+  });
+  assert.deepEqual(seen, ['aborted', 'end', 'end']);
+});
+
+test('stop() and abort() while idle do nothing', async () => {
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  const events = [];
+  for (const type of ['start', 'result', 'error', 'end']) {
+    recognition.addEventListener(type, () => events.push(type));
+  }
+  recognition.stop();
+  recognition.abort();
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.deepEqual(events, []);
+});
+
+test('on… properties: one listener in its place, replaced, removed by null', () => {
+  const recognition = new SpeechRecognition();
+  const calls = [];
+  recognition.addEventListener('end', () => calls.push('listener before'));
+  recognition.onend = () => calls.push('first handler');
+  recognition.addEventListener('end', () => calls.push('listener after'));
+  recognition.onend = function () {
+    calls.push(this === recognition ? 'second handler' : 'wrong this');
+  };
+  recognition.dispatchEvent(new Event('end'));
+  assert.deepEqual(calls, ['listener before', 'second handler', 'listener after']);
+
+  recognition.onend = null;
+  recognition.onresult = 'not a function';
+  assert.equal(recognition.onend, null);
+  assert.equal(recognition.onresult, null);
+  calls.length = 0;
+  recognition.dispatchEvent(new Event('end'));
+  assert.deepEqual(calls, ['listener before', 'listener after']);
+});
+
+test('the helper is helperPath, else the environment variable, else the installed one', () => {
+  const saved = process.env[helperEnvironmentVariable];
+  try {
+    for (const [helperPath, environment, expected] of [
+      ['/opt/a/vornic-speech', '/opt/b/vornic-speech', '/opt/a/vornic-speech'],
+      [undefined, '/opt/b/vornic-speech', '/opt/b/vornic-speech'],
+      ['', '/opt/b/vornic-speech', '/opt/b/vornic-speech'],
+      [undefined, '', installedHelperPath],
+      [undefined, undefined, '/usr/libexec/vornic/vornic-speech'],
+    ]) {
+      if (environment === undefined) delete process.env[helperEnvironmentVariable];
+      else process.env[helperEnvironmentVariable] = environment;
+      assert.equal(findHelper(helperPath), expected, `${helperPath} / ${environment}`);
+    }
+  } finally {
+    if (saved === undefined) delete process.env[helperEnvironmentVariable];
+    else process.env[helperEnvironmentVariable] = saved;
+  }
+});

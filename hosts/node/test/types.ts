@@ -1,0 +1,68 @@
+// Compiled with tsc --noEmit only: uses the package the way a TypeScript host
+// does, and marks what the declarations must refuse.
+import SpeechRecognitionDefault, {
+  SpeechRecognition,
+  SpeechRecognitionErrorEvent,
+  SpeechRecognitionEvent,
+  findHelper,
+  helperEnvironmentVariable,
+  installedHelperPath,
+  type SpeechRecognitionErrorCode,
+} from '@vornic/speech-recognition';
+
+const recognition: SpeechRecognition = new SpeechRecognitionDefault({ helperPath: findHelper() });
+new SpeechRecognition();
+recognition.lang = 'en-US';
+recognition.continuous = true;
+recognition.interimResults = true;
+
+recognition.onresult = function (event) {
+  const self: SpeechRecognition = this;
+  const first = event.results[event.resultIndex];
+  const transcript: string = first[0].transcript;
+  const confidence: number = first.item(0)?.confidence ?? 0;
+  const final: boolean = first.isFinal;
+  for (const result of event.results) {
+    for (const alternative of result) console.log(alternative.transcript);
+  }
+  console.log(self, transcript, confidence, final, event.results.length);
+};
+recognition.onerror = (event) => {
+  const code: SpeechRecognitionErrorCode = event.error;
+  console.log(code, event.message.length);
+};
+recognition.onstart = recognition.onend = () => {};
+recognition.onwarning = (event) => console.log(event.message);
+recognition.onend = null;
+
+recognition.addEventListener('result', (event) => console.log(event.results[0][0].transcript));
+recognition.addEventListener('error', (event) => console.log(event.error), { once: true });
+recognition.addEventListener('end', () => {}, { signal: new AbortController().signal });
+recognition.addEventListener('audiostart', (event: Event) => console.log(event.type));
+recognition.removeEventListener('end', () => {});
+
+recognition.start();
+recognition.stop();
+recognition.abort();
+
+const name: 'VORNIC_SPEECH_HELPER' = helperEnvironmentVariable;
+const installed: string = installedHelperPath;
+console.log(name, installed);
+
+// Hosts hand these on, so they are constructible as in the Web API.
+const error = new SpeechRecognitionErrorEvent('error', { error: 'no-speech' });
+recognition.dispatchEvent(error);
+
+// What the declarations refuse.
+// @ts-expect-error a result event has no error code
+recognition.addEventListener('result', (event) => event.error);
+// @ts-expect-error an error event has no results
+recognition.onerror = (event) => event.results;
+// @ts-expect-error not a Web Speech error code
+new SpeechRecognitionErrorEvent('error', { error: 'oops' });
+// @ts-expect-error results are read-only
+recognition.onresult = (event: SpeechRecognitionEvent) => (event.results[0] = event.results[0]);
+// @ts-expect-error lang is a string
+recognition.lang = 42;
+// @ts-expect-error the options take no other keys
+new SpeechRecognition({ helper: '/usr/bin/true' });

@@ -1,0 +1,67 @@
+// The macOS backend: the Speech framework for speech, AVFoundation for capture and the
+// microphone permission, dispatch and Foundation for the rest, and the POSIX services shared with
+// Linux for standard output, standard input and exit.
+#include <csignal>
+
+#include "platform/backend.h"
+#include "platform/macos/audio_engine.h"
+#include "platform/macos/capture_permission.h"
+#include "platform/macos/json_writer.h"
+#include "platform/macos/main_queue.h"
+#include "platform/macos/speech_service.h"
+#include "platform/macos/standard_error.h"
+#include "platform/macos/system_info.h"
+#include "platform/macos/thread_starter.h"
+#include "platform/posix/process_exit.h"
+#include "platform/posix/standard_descriptors.h"
+#include "platform/posix/standard_input.h"
+#include "platform/posix/standard_output.h"
+#include "platform/posix/thread_clock.h"
+
+namespace vornic {
+namespace {
+
+// Everything the helper changes about its own process on macOS, in this one place.
+void applyProcessSettings() {
+  // A host may start us with descriptor 0, 1 or 2 closed: the first file a framework opens must
+  // not become our input or output.
+  openClosedStandardStreams();
+  // A host that has closed our standard output or error must not kill us with a signal: the
+  // write fails and the line is dropped instead.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+class MacBackend {
+ public:
+  MacBackend()
+      : composed{speech, audio, microphone, mainQueue, threads, process,
+                 system, json,  out,        err,       in,      clock} {}
+  MacBackend(const MacBackend&) = delete;
+  MacBackend& operator=(const MacBackend&) = delete;
+
+  Platform& platform() { return composed; }
+
+ private:
+  SpeechFrameworkService speech;
+  AvFoundationAudioEngineFactory audio;
+  CaptureDevicePermission microphone;
+  DispatchMainQueue mainQueue;
+  FoundationThreadStarter threads;
+  PosixProcessExit process;
+  FoundationSystemInfo system;
+  FoundationJsonWriter json;
+  PosixStandardOutput out;
+  FileHandleStandardError err;
+  PosixStandardInput in;
+  ThreadClock clock;
+  Platform composed;
+};
+
+}  // namespace
+
+Platform& composePlatform() {
+  applyProcessSettings();
+  return (new MacBackend())->platform();
+}
+
+}  // namespace vornic

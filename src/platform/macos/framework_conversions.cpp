@@ -1,0 +1,47 @@
+#include "platform/macos/framework_conversions.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace vornic {
+
+std::string textOf(const char* utf8) { return utf8 == nullptr ? std::string() : std::string(utf8); }
+
+PlatformError platformErrorOf(const char* domain, std::int64_t code) {
+  return PlatformError{textOf(domain), code};
+}
+
+RecognitionResult recognitionResultOf(const char* formattedString,
+                                      std::vector<TranscriptionSegment> segments, bool hasMetadata,
+                                      bool isFinal) {
+  RecognitionResult result;
+  result.bestTranscription.formattedString = textOf(formattedString);
+  result.bestTranscription.segments = std::move(segments);
+  result.hasSpeechRecognitionMetadata = hasMetadata;
+  result.isFinal = isFinal;
+  return result;
+}
+
+double captureSecondsOf(bool sampleTimeValid, std::int64_t sampleTime, double sampleRate) {
+  // !(rate > 0) also catches a rate that is not a number.
+  if (!sampleTimeValid || !(sampleRate > 0)) return 0;
+  return static_cast<double>(sampleTime) / sampleRate;
+}
+
+std::int64_t delayNanosecondsOf(double seconds) {
+  if (!(seconds > 0)) return 0;
+  const double nanoseconds = seconds * 1e9;
+  // 2^63, the first double past the int64 range.
+  if (nanoseconds >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(nanoseconds);
+}
+
+std::optional<std::size_t> indexOfIdentifier(const std::vector<std::string>& identifiers,
+                                             std::string_view wanted) {
+  const auto found = std::find(identifiers.begin(), identifiers.end(), wanted);
+  if (found == identifiers.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - identifiers.begin());
+}
+
+}  // namespace vornic

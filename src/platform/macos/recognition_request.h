@@ -1,0 +1,32 @@
+// A buffer recognition request of the Speech framework (SFSpeechAudioBufferRecognitionRequest).
+//
+// Made with the session at start-up; its flags are set on the main thread before the tap exists,
+// buffers are appended on the engine's audio thread, and endAudio is called on the main thread
+// once the tap is removed. The framework takes appends from any thread.
+#pragma once
+
+#import <Speech/Speech.h>
+
+#include "platform/speech_service.h"
+
+namespace vornic {
+
+class SpeechFrameworkRequest final : public RecognitionRequest {
+ public:
+  SpeechFrameworkRequest();
+
+  void setShouldReportPartialResults(bool value) override;
+  void setRequiresOnDeviceRecognition(bool value) override;
+  // Only from macOS 13 on, where the framework has it; earlier it is left at its default.
+  void setAddsPunctuation(bool value) override;
+  // Appends the AVAudioPCMBuffer that the tap captured, the same object.
+  void appendAudioPcmBuffer(const AudioBuffer& buffer) override;
+  void endAudio() override;
+
+  SFSpeechAudioBufferRecognitionRequest* object() const { return request; }
+
+ private:
+  SFSpeechAudioBufferRecognitionRequest* request;
+};
+
+}  // namespace vornic

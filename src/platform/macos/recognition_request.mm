@@ -1,0 +1,34 @@
+#include "platform/macos/recognition_request.h"
+
+#include "platform/macos/captured_audio_buffer.h"
+
+namespace vornic {
+
+SpeechFrameworkRequest::SpeechFrameworkRequest()
+    : request([[SFSpeechAudioBufferRecognitionRequest alloc] init]) {}
+
+void SpeechFrameworkRequest::setShouldReportPartialResults(bool value) {
+  request.shouldReportPartialResults = value;
+}
+
+void SpeechFrameworkRequest::setRequiresOnDeviceRecognition(bool value) {
+  request.requiresOnDeviceRecognition = value;
+}
+
+void SpeechFrameworkRequest::setAddsPunctuation(bool value) {
+  if (@available(macOS 13.0, *)) {
+    request.addsPunctuation = value;
+  }
+}
+
+void SpeechFrameworkRequest::appendAudioPcmBuffer(const AudioBuffer& buffer) {
+  // Only this backend's engine feeds the request; a buffer of another kind carries no audio that
+  // the framework could take.
+  if (const auto* captured = dynamic_cast<const CapturedAudioBuffer*>(&buffer)) {
+    [request appendAudioPCMBuffer:captured->buffer()];
+  }
+}
+
+void SpeechFrameworkRequest::endAudio() { [request endAudio]; }
+
+}  // namespace vornic

@@ -1,0 +1,18 @@
+#include "platform/macos/system_info.h"
+
+#import <Foundation/Foundation.h>
+
+#include "platform/macos/framework_conversions.h"
+
+namespace vornic {
+
+std::string FoundationSystemInfo::currentLocaleIdentifier() {
+  return textOf(NSLocale.currentLocale.localeIdentifier.UTF8String);
+}
+
+bool FoundationSystemInfo::isMacOS13OrLater() {
+  const NSOperatingSystemVersion ventura = {13, 0, 0};
+  return [NSProcessInfo.processInfo isOperatingSystemAtLeastVersion:ventura];
+}
+
+}  // namespace vornic

@@ -1,0 +1,97 @@
+#include "platform/macos/framework_conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace vornic {
+namespace {
+
+TEST(FrameworkConversions, WithheldTextReadsAsEmpty) {
+  EXPECT_EQ(textOf(nullptr), "");
+  EXPECT_EQ(textOf(""), "");
+  EXPECT_EQ(textOf("Hello world."), "Hello world.");
+}
+
+TEST(FrameworkConversions, ErrorsKeepTheFrameworksDomainAndCode) {
+  const PlatformError assistant = platformErrorOf("kAFAssistantErrorDomain", 1110);
+  EXPECT_EQ(assistant.domain, "kAFAssistantErrorDomain");
+  EXPECT_EQ(assistant.code, 1110);
+  const PlatformError negative = platformErrorOf("NSOSStatusErrorDomain", -10868);
+  EXPECT_EQ(negative.domain, "NSOSStatusErrorDomain");
+  EXPECT_EQ(negative.code, -10868);
+  EXPECT_EQ(platformErrorOf(nullptr, 1).domain, "");
+}
+
+TEST(FrameworkConversions, ResultCarriesTextSegmentsAndFlags) {
+  const RecognitionResult closing =
+      recognitionResultOf("Hello world.", {{0.4, 0.3}, {1.2, 0.5}}, true, false);
+  EXPECT_EQ(closing.bestTranscription.formattedString, "Hello world.");
+  ASSERT_EQ(closing.bestTranscription.segments.size(), 2u);
+  EXPECT_EQ(closing.bestTranscription.segments[0].timestamp, 0.4);
+  EXPECT_EQ(closing.bestTranscription.segments[0].duration, 0.3);
+  EXPECT_EQ(closing.bestTranscription.segments[1].timestamp, 1.2);
+  EXPECT_EQ(closing.bestTranscription.segments[1].duration, 0.5);
+  EXPECT_TRUE(closing.hasSpeechRecognitionMetadata);
+  EXPECT_FALSE(closing.isFinal);
+
+  const RecognitionResult empty = recognitionResultOf(nullptr, {}, false, true);
+  EXPECT_EQ(empty.bestTranscription.formattedString, "");
+  EXPECT_TRUE(empty.bestTranscription.segments.empty());
+  EXPECT_FALSE(empty.hasSpeechRecognitionMetadata);
+  EXPECT_TRUE(empty.isFinal);
+}
+
+TEST(FrameworkConversions, CaptureTimeIsSamplesOverRateOnlyWhenBothAreUsable) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    bool valid;
+    std::int64_t sampleTime;
+    double sampleRate;
+    double seconds;
+  };
+  for (const Case& c : {
+           Case{true, 48000, 48000.0, 1.0},
+           Case{true, 24000, 48000.0, 0.5},
+           Case{true, 0, 44100.0, 0.0},
+           Case{false, 48000, 48000.0, 0.0},  // the time holds no sample time
+           Case{true, 48000, 0.0, 0.0},       // no rate to divide by
+           Case{true, 48000, -48000.0, 0.0},
+           Case{true, 48000, nan, 0.0},
+       }) {
+    EXPECT_EQ(captureSecondsOf(c.valid, c.sampleTime, c.sampleRate), c.seconds)
+        << c.valid << " " << c.sampleTime << " " << c.sampleRate;
+  }
+}
+
+TEST(FrameworkConversions, DelaysBecomeNanosecondsWithinRange) {
+  const std::int64_t longest = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    double seconds;
+    std::int64_t nanoseconds;
+  };
+  for (const Case& c : {
+           Case{4.0, 4'000'000'000},
+           Case{0.25, 250'000'000},
+           Case{0.0, 0},
+           Case{-1.0, 0},
+           Case{std::numeric_limits<double>::quiet_NaN(), 0},
+           Case{1e300, longest},
+           Case{std::numeric_limits<double>::infinity(), longest},
+       }) {
+    EXPECT_EQ(delayNanosecondsOf(c.seconds), c.nanoseconds) << c.seconds;
+  }
+}
+
+TEST(FrameworkConversions, LocaleIsFoundByTheIdentifierItWasReportedWith) {
+  const std::vector<std::string> identifiers{"en-GB", "en-US", "en_US", "en-US"};
+  EXPECT_EQ(indexOfIdentifier(identifiers, "en-US"), 1u);  // the first of equal ones
+  EXPECT_EQ(indexOfIdentifier(identifiers, "en_US"), 2u);
+  EXPECT_EQ(indexOfIdentifier(identifiers, "en-us"), std::nullopt);  // byte for byte
+  EXPECT_EQ(indexOfIdentifier(identifiers, "en"), std::nullopt);
+  EXPECT_EQ(indexOfIdentifier({}, "en-US"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vornic

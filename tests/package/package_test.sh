@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Checks the Debian package without installing it: unpacks it into a temporary
+# root, checks its declared dependencies and its files, and runs the unpacked
+# helper as a host would.
+#   tests/package/package_test.sh [path/to/vornic-speech.deb]
+# Without an argument it builds the package first (scripts/package).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+deb=${1:-$("$root/scripts/package")}
+[[ -f $deb ]] || { echo "package test: no package at $deb" >&2; exit 1; }
+
+failed=0
+fail() { echo "package test: $*" >&2; failed=1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unpacked=$work/root
+dpkg-deb -x "$deb" "$unpacked"
+
+helper_dir=usr/libexec/vornic
+helper=$unpacked/$helper_dir/vornic-speech
+
+# Exactly these files, no strays (test tools, headers, static libraries).
+expected=$(printf '%s\n' \
+  "$helper_dir/Info.plist" \
+  "$helper_dir/vornic-speech" \
+  usr/share/man/man1/vornic-speech.1.gz | sort)
+actual=$(cd "$unpacked" && find . ! -type d | sed 's|^\./||' | sort)
+[[ $actual == "$expected" ]] ||
+  fail "files differ from the expected layout:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
+[[ -x $helper ]] || fail "$helper_dir/vornic-speech is not executable"
+cmp -s "$unpacked/$helper_dir/Info.plist" "$root/resources/Info.plist" ||
+  fail "Info.plist is not the one in resources/"
+gzip -dc "$unpacked/usr/share/man/man1/vornic-speech.1.gz" 2>/dev/null |
+  cmp -s - "$root/resources/vornic-speech.1" ||
+  fail "the manual page does not decompress to resources/vornic-speech.1"
+# Hosts and packagers go by the README's list of installed files.
+for file in $expected; do
+  grep -qF "/$file" "$root/README.md" || fail "README.md does not list /$file"
+done
+
+# Declared dependencies: the English model, and the package of every library the
+# binary links directly, as this machine's dpkg database names it. Only plain
+# entries count: one alternative of "a | b" does not make a present.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+declare -A declared=()
+while read -r name; do
+  [[ -n $name ]] && declared[$name]=1
+done < <(tr ',' '\n' <<<"$depends" | grep -v '|' | sed -E 's/\(.*\)//; s/:.*//; s/[[:space:]]//g')
+
+owner() {  # owner PATH: the package that installed the library at PATH
+  local path=$1 real candidates=() candidate
+  real=$(readlink -f "$path")
+  candidates=("$path" "$real")
+  # Merged /usr: dpkg may know the file under /lib while the loader finds /usr/lib, or back.
+  for candidate in "$path" "$real"; do
+    case $candidate in
+      /usr/*) candidates+=("${candidate#/usr}") ;;
+      *) candidates+=("/usr$candidate") ;;
+    esac
+  done
+  for candidate in "${candidates[@]}"; do
+    dpkg-query -S "$candidate" 2>/dev/null | head -n 1 | sed 's/[:,].*//' && return 0
+  done
+  return 1
+}
+
+[[ -n ${declared[pocketsphinx-en-us]:-} ]] || fail "Depends lacks pocketsphinx-en-us"
+needed=$(readelf -d "$helper" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' || true)
+[[ -n $needed ]] || fail "the helper is not a dynamically linked program"
+for soname in $needed; do
+  path=$(ldd "$helper" | awk -v lib="$soname" '$1 == lib && $3 ~ /^\// { print $3 }')
+  if [[ -z $path ]]; then
+    fail "$soname does not resolve on this machine"
+    continue
+  fi
+  if ! package=$(owner "$path") || [[ -z $package ]]; then
+    fail "no installed package owns $path ($soname)"
+    continue
+  fi
+  [[ -n ${declared[$package]:-} ]] || fail "Depends lacks $package, which provides $soname"
+done
+
+# The unpacked helper, started as a host starts it with a tag no model serves: an
+# error event and the end event, nothing on standard error, exit status 0.
+status=0
+env -u VORNIC_MODEL_DIR timeout 30 "$helper" xx-XX </dev/null \
+  >"$work/stdout" 2>"$work/stderr" || status=$?
+[[ $status -eq 0 ]] || fail "the helper exited with status $status"
+[[ ! -s $work/stderr ]] || fail "the helper wrote to standard error: $(cat "$work/stderr")"
+mapfile -t lines <"$work/stdout"
+# The two keys of an error event come in no fixed order.
+case ${#lines[@]}:${lines[0]:-}:${lines[1]:-} in
+  '2:{"type":"error","error":"language-not-supported"}:{"type":"end"}' | \
+  '2:{"error":"language-not-supported","type":"error"}:{"type":"end"}') ;;
+  *) fail "expected the language-not-supported error and the end event, got:"$'\n'"$(cat "$work/stdout")" ;;
+esac
+
+if [[ $failed -eq 0 ]]; then
+  echo "package test: passed ($deb)"
+fi
+exit $failed

@@ -1,0 +1,75 @@
+#include "support/speech_data.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace vornic::testsupport {
+
+namespace fs = std::filesystem;
+
+fs::path librivoxFile(const std::string& name) { return librivoxDir / (name + ".wav"); }
+
+Samples librivoxSamples(const std::string& name) { return readRecording(librivoxFile(name)); }
+
+std::vector<std::string> normalisedWords(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::vector<std::string> words;
+  for (std::string token; in >> token;) {
+    if (token == "<s>" || token == "</s>" || token == "<sil>") continue;
+    if (const auto open = token.find('('); open != std::string::npos && open > 0) {
+      token.erase(open);
+    }
+    std::string word;
+    for (const char c : token + ' ') {
+      const auto byte = static_cast<unsigned char>(c);
+      if (std::isalnum(byte) || c == '\'') {
+        word += static_cast<char>(std::tolower(byte));
+      } else if (!word.empty()) {
+        words.push_back(std::move(word));
+        word.clear();
+      }
+    }
+  }
+  return words;
+}
+
+std::map<std::string, std::vector<std::string>> librivoxTranscripts() {
+  // Each line: the words, then the recording's name in parentheses.
+  std::map<std::string, std::vector<std::string>> transcripts;
+  std::ifstream in(librivoxDir / "transcription");
+  for (std::string line; std::getline(in, line);) {
+    const auto open = line.rfind('(');
+    const auto close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    transcripts[line.substr(open + 1, close - open - 1)] = normalisedWords(line.substr(0, open));
+  }
+  return transcripts;
+}
+
+std::vector<std::string> librivoxTranscript(const std::string& name) {
+  const auto transcripts = librivoxTranscripts();
+  const auto found = transcripts.find(name);
+  if (found == transcripts.end() || found->second.empty()) {
+    throw std::runtime_error("no transcript of " + name + " in " + librivoxDir.string());
+  }
+  return found->second;
+}
+
+void makeBrokenModel(const fs::path& root, const std::string& locale, const fs::path& brokenFile,
+                     const std::optional<std::string>& contents) {
+  const fs::path english = modelRoot / "en-us";
+  const fs::path folder = root / locale;
+  fs::create_directories(folder / locale);
+  for (const fs::directory_entry& entry : fs::directory_iterator(english / "en-us")) {
+    fs::create_symlink(entry.path(), folder / locale / entry.path().filename());
+  }
+  fs::create_symlink(english / "en-us.lm.bin", folder / (locale + ".lm.bin"));
+  fs::create_symlink(english / "cmudict-en-us.dict", folder / (locale + ".dict"));
+  const fs::path broken = folder / brokenFile;
+  fs::remove(broken);
+  if (contents) std::ofstream(broken, std::ios::binary) << *contents;
+}
+
+}  // namespace vornic::testsupport

@@ -1,0 +1,41 @@
+// What Debian installs for PocketSphinx and the tests and benchmarks use: the English model
+// (package pocketsphinx-en-us) and the LibriVox recordings with their transcripts (package
+// pocketsphinx-testdata).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/recorded_audio.h"
+
+namespace vornic::testsupport {
+
+inline const std::filesystem::path modelRoot = "/usr/share/pocketsphinx/model";
+inline const std::filesystem::path librivoxDir = "/usr/share/pocketsphinx/test/data/librivox";
+
+// A recording's WAV file, by its name without ".wav".
+std::filesystem::path librivoxFile(const std::string& name);
+Samples librivoxSamples(const std::string& name);
+
+// Words as both decoders' outputs and the transcripts compare: lower case, without the
+// decoder's sentence marks (<s>, </s>, <sil>) and the "(2)" of an alternate pronunciation, and
+// split at punctuation other than the apostrophe.
+std::vector<std::string> normalisedWords(std::string_view text);
+
+// The reference words of every recording, by name.
+std::map<std::string, std::vector<std::string>> librivoxTranscripts();
+// One recording's reference words; throws std::runtime_error when there are none.
+std::vector<std::string> librivoxTranscript(const std::string& name);
+
+// Lays out a model for `locale` under root made of links to Debian's English model, except
+// `brokenFile` (a path inside the locale's folder, e.g. "en-us/means"), which holds `contents`
+// instead, or is missing when there are none.
+void makeBrokenModel(const std::filesystem::path& root, const std::string& locale,
+                     const std::filesystem::path& brokenFile,
+                     const std::optional<std::string>& contents);
+
+}  // namespace vornic::testsupport
