@@ -217,7 +217,7 @@ TEST_F(PocketSphinxSpeech, TranscribesARecordingSilently) {
         recognizer->recognitionTask(request, recorder.handler());
     append(*request, rest);
     request->endAudio();
-    recorder.waitForEnd();
+    ASSERT_TRUE(recorder.waitForEnd()) << "no final result or error";
   }
   std::string written = output.restore();
   EXPECT_EQ(written, "");
@@ -385,7 +385,7 @@ class BrokenModel : public PocketSphinxSpeech, public testing::WithParamInterfac
  protected:
   void SetUp() override {
     PocketSphinxSpeech::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     // The means go missing; any other file stays but holds no model.
     const fs::path broken = GetParam();
     makeBrokenModel(root.path(), "xx", broken,

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "support/helper_events.h"
 #include "support/helper_process.h"
@@ -204,18 +207,72 @@ TEST_F(SpeechTest, NonBlockingInputIsStillReadAsTheHostWrites) {
   EXPECT_EQ(eventGrammarViolation(helper.lines()), "");
 }
 
-TEST_F(SpeechTest, StopInSilenceEndsWithinTheBound) {
+// A host whose output is non-blocking and full most of the time still gets every line: the helper
+// waits for room instead of dropping what does not fit.
+TEST_F(SpeechTest, ASlowHostOnANonBlockingOutputGetsEveryLineAndTheEndLast) {
+  for (const bool socket : {false, true}) {
+    SCOPED_TRACE(socket ? "socket" : "pipe");
+    PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording), "silence:1"}, true);
+    HelperProcess helper(
+        {"en-US"}, environmentFor(server),
+        StreamSetup{.outputNonBlocking = true, .outputSocket = socket, .busyReader = true});
+    EXPECT_EQ(feeder.wait(), 0);
+    helper.write("stop\n");
+    // Still there: its output is full and it waits for room. A helper that dropped what did not
+    // fit would have written its end into the void and gone.
+    EXPECT_EQ(helper.waitForExit(Seconds(1)), std::nullopt) << "the output never filled up";
+    helper.startReading();
+    ASSERT_TRUE(helper.waitForLine(isEndLine, patience)) << "the end event never arrived";
+    EXPECT_EQ(helper.waitForExit(patience), 0);
+    auto lines = helper.lines();
+    std::erase(lines, std::string());  // what the host had left unread before the helper started
+    EXPECT_EQ(eventGrammarViolation(lines), "");
+    ASSERT_GE(lines.size(), 3u);
+    // Every result carries the whole text so far, so no line can go missing unseen between two
+    // that each hold the one before.
+    std::string previous;
+    std::size_t results = 0;
+    for (const auto& line : lines) {
+      const auto text = resultText(line);
+      if (!text) continue;
+      ++results;
+      previous = *text;
+    }
+    EXPECT_GE(results, 2u);
+    EXPECT_FALSE(previous.empty()) << "the final result holds the transcript";
+    EXPECT_TRUE(isEndLine(lines.back()));
+  }
+}
+
+// The main thread waits on a sound server that never answers; the end of input still ends the
+// helper at once, with no event, long before that wait would give up.
+TEST_F(SpeechTest, EndOfInputWhileTheServerDoesNotAnswerExitsAtOnce) {
+  server.pause();
+  HelperProcess helper({"en-US"}, environmentFor(server));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the server's wait
+  const auto closedAt = std::chrono::steady_clock::now();
+  helper.closeInput();
+  const auto status = helper.waitForExit(patience);
+  const Seconds took = std::chrono::steady_clock::now() - closedAt;
+  server.resume();
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(took, Seconds(1.5)) << "the server's own wait is 3 s";
+  EXPECT_TRUE(helper.lines().empty()) << "a cancel writes no event";
+  std::printf("end of input to exit while the server is frozen: %.0f ms\n", took.count() * 1000);
+}
+
+TEST_F(SpeechTest, StopInSilenceIsNoSpeechWithinTheBound) {
   PipeFeeder feeder(server.micPipe(), {"silence:30"});
   HelperProcess helper({"en-US"}, environmentFor(server));
+  // Long enough for capture to have started: a stop before the start ends at once instead.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   helper.write("stop\n");
   ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound));
   EXPECT_EQ(helper.waitForExit(patience), 0);
   const auto lines = helper.lines();
   EXPECT_EQ(eventGrammarViolation(lines), "");
-  // Nothing was said: either the recogniser's "no-speech" or a bare end.
-  if (lines.size() >= 2) {
-    EXPECT_EQ(errorCode(lines[lines.size() - 2]), "no-speech");
-  }
+  ASSERT_EQ(lines.size(), 2u) << "nothing was said: the recogniser's no-speech, then the end";
+  EXPECT_EQ(errorCode(lines[0]), "no-speech");
 }
 
 TEST_F(SpeechTest, ServerDyingMidSessionIsAudioCapture) {

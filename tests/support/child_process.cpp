@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,14 @@ PipeEnds closeOnExecPipe() {
   // so no child can slip in between.
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  for (const int fd : fds) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return {fds[0], fds[1]};
+}
+
+PipeEnds closeOnExecSocketPair() {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+    throw std::runtime_error("socketpair failed");
   for (const int fd : fds) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   return {fds[0], fds[1]};
 }

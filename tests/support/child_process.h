@@ -17,6 +17,8 @@ struct PipeEnds {
 // A pipe whose ends close on exec, so that a child gets only what a spawn puts on its standard
 // streams. Throws std::runtime_error when it cannot be made.
 PipeEnds closeOnExecPipe();
+// A connected pair of stream sockets, read end first, like a pipe.
+PipeEnds closeOnExecSocketPair();
 
 // Starts a program, looked up on PATH unless its name holds a slash, with extra environment
 // entries ("NAME=value"). Its standard output goes to outFd, or to /dev/null when outFd is -1.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +22,25 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
                              StreamSetup streams) {
   std::signal(SIGPIPE, SIG_IGN);  // writing to a helper that has gone must not kill the test
   const PipeEnds in = closeOnExecPipe();
-  const PipeEnds out = closeOnExecPipe();
+  const PipeEnds out = streams.outputSocket ? closeOnExecSocketPair() : closeOnExecPipe();
+  if (streams.outputNonBlocking) {
+    ::fcntl(out.write, F_SETFL, O_NONBLOCK);
+    // Small buffers fill in a few lines.
+    if (streams.outputSocket) {
+      const int size = 4096;
+      ::setsockopt(out.write, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+      ::setsockopt(out.read, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    } else {
+#ifdef F_SETPIPE_SZ
+      ::fcntl(out.write, F_SETPIPE_SZ, 4096);
+#endif
+    }
+  }
+  if (streams.busyReader && streams.outputNonBlocking) {
+    // One byte at a time, so that no write is cut short, until there is no room left.
+    while (::write(out.write, "\n", 1) == 1) {
+    }
+  }
   const PipeEnds err = closeOnExecPipe();
   std::vector<std::string> argvText{VORNIC_HELPER_BINARY};
   argvText.insert(argvText.end(), arguments.begin(), arguments.end());
@@ -79,9 +98,10 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
     ::close(out.read);
     outClosed = true;
   } else {
-    outReader = std::thread([this, fd = out.read] { readOutput(fd, true); });
+    outReader = std::thread(
+        [this, fd = out.read, slowly = streams.busyReader] { readOutput(fd, true, slowly); });
   }
-  errReader = std::thread([this, fd = err.read] { readOutput(fd, false); });
+  errReader = std::thread([this, fd = err.read] { readOutput(fd, false, false); });
 }
 
 HelperProcess::~HelperProcess() {
@@ -90,14 +110,21 @@ HelperProcess::~HelperProcess() {
     waitForExit(Seconds(10));
   }
   closeInput();
+  startReading();  // a busy reader drains what is left and sees the end
   if (outReader.joinable()) outReader.join();
   if (errReader.joinable()) errReader.join();
 }
 
-void HelperProcess::readOutput(int fd, bool isStdout) {
+void HelperProcess::readOutput(int fd, bool isStdout, bool slowly) {
   char chunk[4096];
   while (true) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (slowly) {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [this] { return reading; });
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const ssize_t got = ::read(fd, chunk, slowly ? 64 : sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     std::lock_guard lock(mutex);
     if (got <= 0) {
@@ -118,6 +145,12 @@ void HelperProcess::readOutput(int fd, bool isStdout) {
     changed.notify_all();
   }
   ::close(fd);
+}
+
+void HelperProcess::startReading() {
+  std::lock_guard lock(mutex);
+  reading = true;
+  changed.notify_all();
 }
 
 void HelperProcess::write(const std::string& bytes) {
@@ -161,6 +194,7 @@ std::optional<int> HelperProcess::waitForExit(Seconds timeout) {
     if (done == pid) {
       status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
       // The pipes close with the process; let the readers take the rest.
+      startReading();
       if (outReader.joinable()) outReader.join();
       if (errReader.joinable()) errReader.join();
       return status;

@@ -26,6 +26,12 @@ struct StreamSetup {
   bool outputClosed = false;      // descriptor 1 not open at all
   bool inputNonBlocking = false;  // O_NONBLOCK on the shared input pipe
   bool outputUnread = false;      // the host closes its end of the output pipe at once
+  // A host with a non-blocking output (a socket when outputSocket, as Node gives its children,
+  // else a pipe) with small buffers, and a busy host that has not read for a while: the output
+  // starts full of empty lines, and nothing is read until startReading, then slowly.
+  bool outputNonBlocking = false;
+  bool outputSocket = false;
+  bool busyReader = false;
 };
 
 class HelperProcess {
@@ -39,6 +45,7 @@ class HelperProcess {
   HelperProcess& operator=(const HelperProcess&) = delete;
 
   void write(const std::string& bytes);
+  void startReading();  // a busy reader's host gets to its output
   void closeInput();
 
   // Waits for a line (without its feed) that satisfies the predicate, or for
@@ -55,7 +62,7 @@ class HelperProcess {
   pid_t processId() const { return pid; }
 
  private:
-  void readOutput(int fd, bool isStdout);
+  void readOutput(int fd, bool isStdout, bool slowly);
 
   pid_t pid = -1;
   int input = -1;
@@ -66,6 +73,7 @@ class HelperProcess {
   std::vector<std::string> outLines;
   std::string errText;
   bool outClosed = false;
+  bool reading = false;
   std::optional<int> status;
   std::thread outReader, errReader;
 };
