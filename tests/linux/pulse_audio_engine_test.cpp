@@ -36,11 +36,24 @@ constexpr auto eventTimeout = 15s;
 // How long a test watches for calls that must not come: several tap buffers.
 constexpr auto quietWindow = 300ms;
 
+// The lost-capture marks that any tap of the test has seen.
+struct LostMarks {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int count = 0;
+} lostMarks;
+
 // Everything the tap delivered, for the test thread to wait on.
 class TapRecorder {
  public:
   AudioTapBlock block() {
     return [this](const AudioBuffer& buffer, double captureTime) {
+      if (dynamic_cast<const PcmAudioBuffer&>(buffer).captureLost) {
+        std::lock_guard lock(lostMarks.mutex);
+        lostMarks.count++;
+        lostMarks.changed.notify_all();
+        return;
+      }
       std::lock_guard lock(mutex);
       if (removed) lateCalls++;
       lengths.push_back(buffer.frameLength());
@@ -95,7 +108,11 @@ std::vector<std::int16_t> pattern(std::size_t count) {
 
 class PulseAudioEngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("PULSE_SERVER", server.pulseServer().c_str(), 1); }
+  void SetUp() override {
+    setenv("PULSE_SERVER", server.pulseServer().c_str(), 1);
+    std::lock_guard lock(lostMarks.mutex);
+    lostMarks.count = 0;
+  }
   void TearDown() override { unsetenv("PULSE_SERVER"); }
 
   std::unique_ptr<AudioEngine> makeEngine() { return factory.makeAudioEngine(); }
@@ -117,24 +134,17 @@ class PulseAudioEngineTest : public ::testing::Test {
   }
 
   bool waitForLost(int count) {
-    std::unique_lock lock(lostMutex);
-    return lostChanged.wait_for(lock, eventTimeout, [&] { return lostCalls >= count; });
+    std::unique_lock lock(lostMarks.mutex);
+    return lostMarks.changed.wait_for(lock, eventTimeout, [&] { return lostMarks.count >= count; });
   }
   int lostCount() {
-    std::lock_guard lock(lostMutex);
-    return lostCalls;
+    std::lock_guard lock(lostMarks.mutex);
+    return lostMarks.count;
   }
 
   PrivateSoundServer server;
   std::optional<PipeFeeder> feeder;
-  std::mutex lostMutex;
-  std::condition_variable lostChanged;
-  int lostCalls = 0;
-  PulseAudioEngineFactory factory{[this] {
-    std::lock_guard lock(lostMutex);
-    lostCalls++;
-    lostChanged.notify_all();
-  }};
+  PulseAudioEngineFactory factory;
 };
 
 TEST_F(PulseAudioEngineTest, ReportsSixteenKilohertzMonoWhenTheServerHasAMicrophone) {

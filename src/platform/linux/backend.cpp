@@ -23,9 +23,6 @@ class LinuxBackend {
  public:
   LinuxBackend()
       : speech(defaultModelRoot()),
-        // A broken microphone stream ends the recognition task with an error of the speech
-        // service's own, which the session reports.
-        audio([this] { speech.captureLost(); }),
         composed{speech, audio, microphone, mainQueue, threads, process,
                  system, json,  out,        err,       in,      clock} {}
   LinuxBackend(const LinuxBackend&) = delete;

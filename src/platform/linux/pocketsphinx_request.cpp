@@ -8,6 +8,10 @@ void PocketSphinxRequest::appendAudioPcmBuffer(const AudioBuffer& buffer) {
   // Only the Linux engine's buffers hold samples this request can read. Any other is queued
   // without a format, which makes the task fail rather than decode nothing in silence.
   const auto* pcm = dynamic_cast<const PcmAudioBuffer*>(&buffer);
+  if (pcm != nullptr && pcm->captureLost) {
+    markCaptureLost();  // the engine feeding this request lost its microphone
+    return;
+  }
   if (pcm != nullptr && pcm->samples.empty()) return;
   PcmAudioBuffer copy = pcm != nullptr ? *pcm : PcmAudioBuffer();  // made before the short lock
   {

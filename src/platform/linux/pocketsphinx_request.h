@@ -2,8 +2,11 @@
 // buffer appended before the task exists or while the model loads; the task takes them in
 // batches.
 //
-// Threads: appendAudioPcmBuffer on the audio thread; markCaptureLost and wake on any thread;
-// take on the task's thread; the rest on the main thread.
+// A buffer with captureLost set (the engine's last, when its capture broke) ends the task with
+// captureLostError.
+//
+// Threads: appendAudioPcmBuffer on the audio thread; wake on any thread; take on the task's
+// thread; the rest on the main thread.
 #pragma once
 
 #include <atomic>
@@ -36,8 +39,6 @@ class PocketSphinxRequest final : public RecognitionRequest {
 
   bool reportsPartialResults() const { return partialResults; }
 
-  void markCaptureLost();
-
   // Makes a waiting take check its stop condition again.
   void wake();
 
@@ -45,6 +46,8 @@ class PocketSphinxRequest final : public RecognitionRequest {
   Batch take(const std::function<bool()>& stopRequested);
 
  private:
+  void markCaptureLost();
+
   std::atomic<bool> partialResults{true};
   std::mutex mutex;
   std::condition_variable changed;

@@ -82,18 +82,7 @@ void PocketSphinxSpeechService::requestAuthorization(std::function<void(int stat
 }
 
 std::shared_ptr<RecognitionRequest> PocketSphinxSpeechService::makeRequest() {
-  auto request = std::make_shared<PocketSphinxRequest>();
-  std::lock_guard lock(mutex);
-  std::erase_if(requests, [](const std::weak_ptr<PocketSphinxRequest>& r) { return r.expired(); });
-  requests.push_back(request);
-  return request;
-}
-
-void PocketSphinxSpeechService::captureLost() {
-  std::lock_guard lock(mutex);
-  for (const std::weak_ptr<PocketSphinxRequest>& weak : requests) {
-    if (std::shared_ptr<PocketSphinxRequest> request = weak.lock()) request->markCaptureLost();
-  }
+  return std::make_shared<PocketSphinxRequest>();
 }
 
 }  // namespace vornic

@@ -11,11 +11,12 @@
 //     open utterance's words, possibly none), or the error noSpeechError when no word was
 //     recognised at all.
 // Errors (offlineSpeech::errorDomain) end the task: modelUnavailableError, decoderFailedError
-// (audio that is not at the model's sample rate), captureLostError (after captureLost).
+// (audio that is not at the model's sample rate), captureLostError (the engine's
+// lost-capture buffer, appended to the request like audio).
 // Segment times are seconds of audio since the request's first buffer. Filler tokens (silence,
 // noise) never appear; alternate pronunciations ("read(2)") are shown as the word.
 //
-// Threads: appendAudioPcmBuffer on any one audio thread, captureLost on any thread, the rest on
+// Threads: appendAudioPcmBuffer on any one audio thread, the rest on
 // the main thread. Destroying any of the objects joins the threads it owns; a task's cancel and
 // destructor wait for the decoding step under way (tens of milliseconds), a recogniser that is
 // the last owner of its model waits for the load to finish.
@@ -51,15 +52,10 @@ class PocketSphinxSpeechService final : public SpeechService {
   void requestAuthorization(std::function<void(int status)> answer) override;
   std::shared_ptr<RecognitionRequest> makeRequest() override;
 
-  // The microphone stream broke: every request made so far ends its task, running or started
-  // later, with captureLostError. Any thread.
-  void captureLost();
-
  private:
   std::filesystem::path modelRoot;
   double maxUtteranceSeconds;
-  std::mutex mutex;  // guards the two lists
-  std::vector<std::weak_ptr<PocketSphinxRequest>> requests;
+  std::mutex mutex;  // guards answerThreads
   std::vector<std::jthread> answerThreads;
 };
 

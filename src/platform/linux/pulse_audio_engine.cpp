@@ -72,9 +72,6 @@ void onSourceInfo(pa_context*, const pa_source_info* info, int last, void* looku
 
 }  // namespace
 
-PulseAudioEngine::PulseAudioEngine(std::function<void()> onCaptureLost)
-    : onCaptureLost(std::move(onCaptureLost)) {}
-
 PulseAudioEngine::~PulseAudioEngine() {
   if (loop != nullptr) {
     {
@@ -85,7 +82,6 @@ PulseAudioEngine::~PulseAudioEngine() {
     pa_threaded_mainloop_stop(loop);
     pa_threaded_mainloop_free(loop);
   }
-  if (lostNotifier.joinable()) lostNotifier.join();
 }
 
 AudioFormat PulseAudioEngine::Node::outputFormat(int bus) {
@@ -266,7 +262,12 @@ void PulseAudioEngine::captureLostLocked() {
   phase = Phase::idle;
   if (lostReported) return;
   lostReported = true;
-  if (onCaptureLost) lostNotifier = std::thread(onCaptureLost);
+  // Through the tap, like audio, so that it reaches the request this engine feeds and no other.
+  PcmAudioBuffer lost(captureFormat, {});
+  lost.captureLost = true;
+  const auto block = tap;
+  if (block && *block)
+    (*block)(lost, firstFrameTime + static_cast<double>(framesDelivered) / sampleRate);
 }
 
 void PulseAudioEngine::readLocked() {
@@ -320,11 +321,8 @@ void PulseAudioEngine::onStreamReadable(pa_stream*, std::size_t, void* engine) {
   static_cast<PulseAudioEngine*>(engine)->readLocked();
 }
 
-PulseAudioEngineFactory::PulseAudioEngineFactory(std::function<void()> onCaptureLost)
-    : onCaptureLost(std::move(onCaptureLost)) {}
-
 std::unique_ptr<AudioEngine> PulseAudioEngineFactory::makeAudioEngine() {
-  return std::make_unique<PulseAudioEngine>(onCaptureLost);
+  return std::make_unique<PulseAudioEngine>();
 }
 
 }  // namespace vornic

@@ -3,8 +3,8 @@
 // engine never starts a server of its own.
 //
 // Threads: every operation is called on the main thread. The tap block runs
-// on the engine's mainloop thread; onCaptureLost runs on a thread of its own.
-// Only stop and removeTap may also be called from inside the tap block.
+// on the engine's mainloop thread. Only stop and removeTap may also be called
+// from inside the tap block.
 #pragma once
 
 #include <atomic>
@@ -28,10 +28,10 @@ namespace vornic {
 // the tap in buffers of exactly the requested number of frames.
 class PulseAudioEngine final : public AudioEngine {
  public:
-  // onCaptureLost (may be empty) is called at most once, when a running
-  // capture breaks: the server goes away or the stream fails. Deliveries
-  // have ended by then.
-  explicit PulseAudioEngine(std::function<void()> onCaptureLost);
+  // When a running capture breaks (the server goes away, the stream fails),
+  // the tap gets one last buffer with captureLost set and no samples, and no
+  // delivery follows.
+  PulseAudioEngine() = default;
   ~PulseAudioEngine() override;
   PulseAudioEngine(const PulseAudioEngine&) = delete;
   PulseAudioEngine& operator=(const PulseAudioEngine&) = delete;
@@ -72,7 +72,6 @@ class PulseAudioEngine final : public AudioEngine {
   static void onStreamState(pa_stream* stream, void* engine);
   static void onStreamReadable(pa_stream* stream, std::size_t bytes, void* engine);
 
-  const std::function<void()> onCaptureLost;
   Node node{*this};
 
   // Written on the main thread before the mainloop thread starts; the rest
@@ -95,19 +94,11 @@ class PulseAudioEngine final : public AudioEngine {
   // keep the mainloop thread holding it. A count, so that a call from inside
   // the tap cannot end the pause that another still waits on.
   std::atomic<int> callersWaiting = 0;
-
-  // Runs onCaptureLost outside the mainloop's lock, so that the callback may
-  // take locks of its own that the main thread holds while calling us.
-  std::thread lostNotifier;
 };
 
 class PulseAudioEngineFactory final : public AudioEngineFactory {
  public:
-  explicit PulseAudioEngineFactory(std::function<void()> onCaptureLost = {});
   std::unique_ptr<AudioEngine> makeAudioEngine() override;
-
- private:
-  std::function<void()> onCaptureLost;
 };
 
 }  // namespace vornic
