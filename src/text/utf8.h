@@ -50,6 +50,15 @@ constexpr bool isAscii(std::string_view text) {
   return true;
 }
 
+// A to Z lower-cased and nothing else: the whole default lower-case mapping of ASCII text.
+inline std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 // Applies mapRun (std::string(std::string_view)) to each maximal well-formed run of text and
 // copies every byte of an ill-formed sequence unchanged and in place. Such a byte therefore acts
 // as a boundary that no mapping sees across: no mark composes or reorders over it, and it is

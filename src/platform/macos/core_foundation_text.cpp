@@ -55,20 +55,13 @@ std::string nfcRun(std::string_view run) {
 
 }  // namespace
 
+// ASCII text needs no library call.
 std::string toLowerDefault(std::string_view text) {
-  if (utf8::isAscii(text)) {
-    std::string out(text);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-  }
-  return utf8::mapWellFormedRuns(text, lowerRun);
+  return utf8::isAscii(text) ? utf8::asciiLower(text) : utf8::mapWellFormedRuns(text, lowerRun);
 }
 
 std::string toNfc(std::string_view text) {
-  if (utf8::isAscii(text)) return std::string(text);
-  return utf8::mapWellFormedRuns(text, nfcRun);
+  return utf8::isAscii(text) ? std::string(text) : utf8::mapWellFormedRuns(text, nfcRun);
 }
 
 }  // namespace vornic
