@@ -95,21 +95,20 @@ test('speech: the transcript grows, stop() gives one final result and one end', 
     const recognition = new SpeechRecognition({ helperPath: helper });
     recognition.lang = 'en-US';
     recognition.interimResults = true;
-    // Stop once the running transcript has most of the recording: on a busy
-    // machine the recogniser lags behind the audio, and audio that it has not
-    // taken in by the stop is never decoded.
+    // Stop once the whole recording (6 s) and a pause have been captured, as a
+    // user stops after speaking: a stop in mid-word ends the audio there, and
+    // the recogniser may then rescore the cut utterance to fewer words. Audio
+    // captured by the stop is decoded however far the recogniser lags behind.
     let stopped = false;
     const stop = () => {
       if (!stopped) recognition.stop();
       stopped = true;
     };
-    const giveUp = setTimeout(stop, 45000);
+    let stopTimer;
     const events = await record(recognition, (event) => {
-      if (event.result && wordsInOrder(event.result, expectedWords) * 2 >= expectedWords.length) {
-        stop();
-      }
+      if (event === 'start') stopTimer = setTimeout(stop, 8500);
     });
-    clearTimeout(giveUp);
+    clearTimeout(stopTimer);
 
     assert.equal(events[0], 'start');
     assert.deepEqual(events.slice(-1), ['end'], JSON.stringify(events));
