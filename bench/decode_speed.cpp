@@ -1,11 +1,16 @@
 // decode_speed: how fast and how well PocketSphinxSpeechService decodes the LibriVox recordings,
 // next to Debian's pocketsphinx_continuous decoding the same files with the same model.
 //
-//   decode_speed [--runs N] [--peer PATH]
+//   decode_speed [--runs N] [--peer PATH] [--settings LABEL=SETTINGS]...
+//
+// --settings adds a run of our service with other decoder settings (command-line words such as
+// "-maxhmmpf 3000 -fwdflat no"; empty for the library's defaults). Without it, the shipped
+// settings run next to the library's defaults.
 //
 // Each decode runs in a fresh process of its own, ours (this program started again with
 // --decode) and the peer's alike, so that wall time covers the same work on both sides (process
 // start, model load, decoding, exit) and peak RSS is the same measure: wait4's ru_maxrss.
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +27,7 @@
 
 #include "bench_common.h"
 #include "platform/linux/pcm_audio_buffer.h"
+#include "platform/linux/pocketsphinx_model.h"
 #include "platform/linux/pocketsphinx_speech.h"
 #include "platform/offline_speech_errors.h"
 #include "support/child_process.h"
@@ -39,8 +45,10 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t framesPerBuffer = 1024;
 
 // Child mode: decodes one file through our service as the helper drives it (partial results on),
-// with the audio appended as fast as it goes, and prints the whole transcript on one line.
-int decodeWithService(const fs::path& wav) {
+// with the audio appended as fast as it goes, and prints the whole transcript on one line, then
+// "#cpu S": the decoding thread's CPU seconds (model load excluded: it loads on another thread).
+int decodeWithService(const fs::path& wav, const std::optional<std::string>& settings) {
+  if (settings) PocketSphinxModel::replaceDecoderSettingsForBenchmark(*settings);
   const Samples samples = readRecording(wav);
   PocketSphinxSpeechService service(modelRoot);
   std::optional<SpeechLocale> english;
@@ -61,6 +69,7 @@ int decodeWithService(const fs::path& wav) {
   bool done = false;
   std::string transcript;
   std::optional<PlatformError> failure;
+  double decodeCpuSeconds = 0;
   auto task = recognizer->recognitionTask(
       request, [&](std::optional<RecognitionResult> result, std::optional<PlatformError> error) {
         std::lock_guard lock(mutex);
@@ -72,6 +81,10 @@ int decodeWithService(const fs::path& wav) {
         }
         if (error) failure = error;
         if (error || (result && result->isFinal)) {
+          // On the task's own thread, which did all the decoding.
+          timespec cpu{};
+          clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+          decodeCpuSeconds = static_cast<double>(cpu.tv_sec) + cpu.tv_nsec / 1e9;
           done = true;
           ended.notify_all();
         }
@@ -94,12 +107,13 @@ int decodeWithService(const fs::path& wav) {
                  static_cast<long long>(failure->code));
     return 1;
   }
-  std::printf("%s\n", transcript.c_str());
+  std::printf("%s\n#cpu %.4f\n", transcript.c_str(), decodeCpuSeconds);
   return 0;
 }
 
 struct Run {
   double wallSeconds = 0;
+  std::optional<double> cpuSeconds;
   double peakRssMiB = 0;
   std::string output;
   bool ok = false;
@@ -110,8 +124,17 @@ struct Run {
 Run runDecoder(const std::vector<std::string>& arguments) {
   const auto started = Clock::now();
   const ProgramRun program = runProgram(arguments);
-  return {std::chrono::duration<double>(Clock::now() - started).count(),
-          static_cast<double>(program.peakRssKiB) / 1024.0, program.output, program.status == 0};
+  Run run{std::chrono::duration<double>(Clock::now() - started).count(), std::nullopt,
+          static_cast<double>(program.peakRssKiB) / 1024.0, "", program.status == 0};
+  std::istringstream lines(program.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("#cpu ", 0) == 0) {
+      run.cpuSeconds = std::atof(line.c_str() + 5);
+    } else {
+      run.output += line + "\n";
+    }
+  }
+  return run;
 }
 
 std::optional<std::string> findOnPath(const std::string& name) {
@@ -131,14 +154,20 @@ struct Decoder {
 
 struct Figures {
   std::vector<double> walls;
+  std::vector<double> cpus;
   double peakRssMiB = 0;
   std::vector<std::string> words;
   bool ok = true;
 };
 
-int benchmark(int runs, std::optional<std::string> peer) {
-  std::vector<Decoder> decoders{
-      {"ours", {fs::read_symlink("/proc/self/exe").string(), "--decode"}}};
+int benchmark(int runs, std::optional<std::string> peer,
+              std::vector<std::pair<std::string, std::string>> settings) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<Decoder> decoders{{"ours", {self, "--decode"}}};
+  if (settings.empty()) settings.emplace_back("ours, library defaults", "");
+  for (const auto& [label, words] : settings) {
+    decoders.push_back({label, {self, "--settings", words, "--decode"}});
+  }
   const fs::path model = modelRoot / "en-us";
   if (peer) {
     decoders.push_back(
@@ -182,6 +211,7 @@ int benchmark(int runs, std::optional<std::string> peer) {
         const Run run = runDecoder(command);
         Figures& f = figures[i][d];
         f.walls.push_back(run.wallSeconds);
+        if (run.cpuSeconds) f.cpus.push_back(*run.cpuSeconds);
         f.peakRssMiB = std::max(f.peakRssMiB, run.peakRssMiB);
         f.ok = f.ok && run.ok;
         if (round == 0) f.words = normalisedWords(run.output);
@@ -192,8 +222,10 @@ int benchmark(int runs, std::optional<std::string> peer) {
   }
 
   std::printf("\ndecode_speed: %d run(s) per cell, wall = median, peak RSS = max\n\n", runs);
-  Table table({"file", "decoder", "audio s", "wall s", "RTF", "WER %", "words", "peak RSS MiB"});
+  Table table({"file", "decoder", "audio s", "wall s", "RTF", "decode CPU/audio", "WER %", "words",
+               "peak RSS MiB"});
   std::vector<double> totalWall(decoders.size(), 0), totalRss(decoders.size(), 0);
+  std::vector<double> totalCpu(decoders.size(), 0);
   std::vector<std::size_t> totalEdits(decoders.size(), 0);
   std::size_t referenceWords = 0;
   double totalAudio = 0;
@@ -212,17 +244,21 @@ int benchmark(int runs, std::optional<std::string> peer) {
         wer = fixed(100.0 * static_cast<double>(edits) / item.reference->size(), 1);
         totalEdits[d] += edits;
         totalWall[d] += wall;
+        totalCpu[d] += median(f.cpus);
       }
+      const std::string cpu = f.cpus.empty() ? "-" : fixed(median(f.cpus) / item.audioSeconds, 3);
       totalRss[d] = std::max(totalRss[d], f.peakRssMiB);
       table.add({d == 0 ? item.label : "", decoders[d].name + (f.ok ? "" : " (FAILED)"),
                  fixed(item.audioSeconds, 2), fixed(wall, 2), fixed(wall / item.audioSeconds, 3),
-                 wer, std::to_string(f.words.size()), fixed(f.peakRssMiB, 1)});
+                 cpu, wer, std::to_string(f.words.size()), fixed(f.peakRssMiB, 1)});
     }
   }
   table.rule();
   for (std::size_t d = 0; d < decoders.size(); ++d) {
     table.add({d == 0 ? "recordings" : "", decoders[d].name, fixed(totalAudio, 2),
                fixed(totalWall[d], 2), fixed(totalWall[d] / totalAudio, 3),
+               d == 0 || decoders[d].command[1] == "--settings" ? fixed(totalCpu[d] / totalAudio, 3)
+                                                                : "-",
                fixed(100.0 * static_cast<double>(totalEdits[d]) / referenceWords, 1),
                std::to_string(referenceWords) + " ref", fixed(totalRss[d], 1)});
   }
@@ -232,12 +268,15 @@ int benchmark(int runs, std::optional<std::string> peer) {
     for (const Figures& f : row) allOk = allOk && f.ok;
   }
   if (decoders.size() > 1 && allOk) {
-    std::printf("\nours / pocketsphinx_continuous: wall %.2fx, peak RSS %.2fx\n",
-                totalWall[0] / totalWall[1], totalRss[0] / totalRss[1]);
+    const std::size_t last = decoders.size() - 1;
+    std::printf("\nours / %s: wall %.2fx, peak RSS %.2fx\n", decoders[last].name.c_str(),
+                totalWall[0] / totalWall[last], totalRss[0] / totalRss[last]);
   }
   std::printf(
       "\nRTF = wall / audio; wall covers process start, model load, decoding and exit (the\n"
-      "silence row is that fixed cost alone). WER = word edits / reference words.\n");
+      "silence row is that fixed cost alone). decode CPU/audio = CPU seconds of the decoding\n"
+      "thread (model load excluded) per audio second, median over the runs. WER = word edits /\n"
+      "reference words.\n");
   return allOk ? 0 : 1;
 }
 
@@ -248,8 +287,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   try {
     if (arguments.size() == 2 && arguments[0] == "--decode") {
-      return vornic::bench::decodeWithService(arguments[1]);
+      return vornic::bench::decodeWithService(arguments[1], std::nullopt);
     }
+    if (arguments.size() == 4 && arguments[0] == "--settings" && arguments[2] == "--decode") {
+      return vornic::bench::decodeWithService(arguments[3], arguments[1]);
+    }
+    std::vector<std::pair<std::string, std::string>> settings;
     int runs = 3;
     std::optional<std::string> peer = vornic::bench::findOnPath("pocketsphinx_continuous");
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -257,12 +300,22 @@ int main(int argc, char** argv) {
         runs = std::max(1, std::atoi(arguments[++i].c_str()));
       } else if (arguments[i] == "--peer" && i + 1 < arguments.size()) {
         peer = arguments[++i];
+      } else if (arguments[i] == "--settings" && i + 1 < arguments.size()) {
+        const std::string value = arguments[++i];
+        const std::size_t equals = value.find('=');
+        if (equals == std::string::npos) {
+          settings.emplace_back(value, value);
+        } else {
+          settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        }
       } else {
-        std::fprintf(stderr, "usage: decode_speed [--runs N] [--peer PATH]\n");
+        std::fprintf(
+            stderr,
+            "usage: decode_speed [--runs N] [--peer PATH] [--settings LABEL=SETTINGS]...\n");
         return 2;
       }
     }
-    return vornic::bench::benchmark(runs, peer);
+    return vornic::bench::benchmark(runs, peer, settings);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "decode_speed: %s\n", error.what());
     return 1;

@@ -1,7 +1,9 @@
 // helper_latency: the built helper as a host sees it, against a private sound server whose
 // microphone plays 1 s of silence, a LibriVox recording, then silence until the run ends.
 //
-//   helper_latency [--runs N] [--recording NAME] [--tail SECONDS]
+//   helper_latency [--runs N] [--recording NAME] [--tail SECONDS] [--raw]
+//
+// All five recordings by default (--recording picks one), N runs each (3 by default).
 //
 // "stop" goes in --tail seconds after the recording's end (2.5 by default, time for the
 // utterance to close); a negative tail stops that long before the end, in mid-speech, where the
@@ -15,12 +17,20 @@
 //                   before "stop" (the one that closes the utterance)
 //   stop->end       writing "stop" to the end event
 //   peak RSS        the helper's VmHWM, sampled every 10 ms until it exits
+//   word latency    per word: its end in a batch decode of the same file with the same decoder
+//                   settings (in this process) to the first event from which the word stands at
+//                   its final place in the text and stays there; live and batch words are
+//                   aligned by sequence matching, and words in only one of them are counted
+//   CPU cores       the helper's user+system time over wall time, from speech start (or the
+//                   first result, if the model was still loading) to "stop"
+//   taken back      shown words that a later event replaced or removed
 // The microphone times are the feeder's schedule: feed-pipe writes at real-time pace from the
 // moment it starts, so they are exact to within its start-up (a few milliseconds).
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,12 +38,16 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "bench_common.h"
+#include "platform/linux/pcm_audio_buffer.h"
+#include "platform/linux/pocketsphinx_speech.h"
 #include "support/helper_events.h"
 #include "support/helper_process.h"
 #include "support/recorded_audio.h"
@@ -64,14 +78,114 @@ std::optional<long> highWaterMarkKiB(pid_t pid) {
   return std::nullopt;
 }
 
+// The process's user+system CPU seconds, or none once it has gone.
+std::optional<double> cpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return std::nullopt;
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int i = 3; i < 14 && fields >> field; ++i) {
+  }
+  long utime = 0, stime = 0;
+  if (!(fields >> utime >> stime)) return std::nullopt;
+  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A word of the batch decode: its normalised text and its end in the recording, seconds.
+struct TimedWord {
+  std::string word;
+  double end = 0;
+};
+
+// Decodes the recording in this process with the decoder settings the helper was built with,
+// as the helper drives the service, and returns its words with their ends.
+std::vector<TimedWord> batchAlignment(const fs::path& recording) {
+  const Samples samples = readRecording(recording);
+  PocketSphinxSpeechService service(modelRoot);
+  std::optional<SpeechLocale> english;
+  for (const SpeechLocale& locale : service.supportedLocales()) {
+    if (locale.identifier == "en-us") english = locale;
+  }
+  if (!english) throw std::runtime_error("no en-us model under " + modelRoot.string());
+  const auto recognizer = service.makeRecognizer(*english);
+  const auto request = service.makeRequest();
+  request->setShouldReportPartialResults(true);
+  request->setRequiresOnDeviceRecognition(true);
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::vector<TimedWord> words;
+  auto task = recognizer->recognitionTask(
+      request, [&](std::optional<RecognitionResult> result, std::optional<PlatformError> error) {
+        std::lock_guard lock(mutex);
+        if (result && result->hasSpeechRecognitionMetadata) {
+          const auto& transcription = result->bestTranscription;
+          const auto texts = normalisedWords(transcription.formattedString);
+          // One segment per word; a mismatch leaves the utterance out of the alignment.
+          if (texts.size() == transcription.segments.size()) {
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+              const auto& segment = transcription.segments[i];
+              words.push_back({texts[i], segment.timestamp + segment.duration});
+            }
+          }
+        }
+        if (error || (result && result->isFinal)) {
+          done = true;
+          ended.notify_all();
+        }
+      });
+  for (const auto chunk : inChunks(samples, 1024)) {
+    request->appendAudioPcmBuffer(PcmAudioBuffer({sampleRate, 1}, {chunk.begin(), chunk.end()}));
+  }
+  request->endAudio();
+  std::unique_lock lock(mutex);
+  if (!ended.wait_for(lock, std::chrono::minutes(2), [&] { return done; })) {
+    throw std::runtime_error("no final result from the batch decode of " + recording.string());
+  }
+  return words;
+}
+
+// Pairs of indices (a, b) with a[a] == b[b]: a longest common subsequence.
+std::vector<std::pair<std::size_t, std::size_t>> matchWords(const std::vector<std::string>& a,
+                                                            const std::vector<std::string>& b) {
+  std::vector<std::vector<std::size_t>> longest(a.size() + 1,
+                                                std::vector<std::size_t>(b.size() + 1, 0));
+  for (std::size_t i = a.size(); i-- > 0;) {
+    for (std::size_t j = b.size(); j-- > 0;) {
+      longest[i][j] =
+          a[i] == b[j] ? longest[i + 1][j + 1] + 1 : std::max(longest[i + 1][j], longest[i][j + 1]);
+    }
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    if (a[i] == b[j]) {
+      pairs.emplace_back(i++, j++);
+    } else if (longest[i + 1][j] >= longest[i][j + 1]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return pairs;
+}
+
 struct RunFigures {
-  std::optional<double> startToResult, speechToText, endToClosing, stopToEnd, peakRssMiB;
+  std::optional<double> startToResult, speechToText, endToClosing, lastWordToClosing, stopToEnd,
+      peakRssMiB, cpuCores;
+  std::vector<double> wordLatencies;
+  std::size_t unmatchedWords = 0;  // in the live text or the batch decode only
+  std::size_t takenBack = 0;
   std::string finalText;
   std::string problem;
 };
 
 RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recording,
-                       double recordingSeconds, double tailSeconds) {
+                       double recordingSeconds, double tailSeconds,
+                       const std::vector<TimedWord>& batch) {
   RunFigures figures;
   // The feeder first: its schedule is the microphone's clock. Until the helper records, the FIFO
   // holds what it writes, and the source hands that over at once when the helper connects.
@@ -101,9 +215,11 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
 
   std::atomic<bool> exited{false};
   std::atomic<long> peakKiB{0};
+  std::vector<std::pair<Clock::time_point, double>> cpuSamples;  // the sampler's alone
   std::thread sampler([&] {
     while (!exited) {
       if (auto kib = highWaterMarkKiB(helper.processId())) peakKiB = std::max(peakKiB.load(), *kib);
+      if (auto cpu = cpuSeconds(helper.processId())) cpuSamples.emplace_back(Clock::now(), *cpu);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });
@@ -126,9 +242,13 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
   if (const std::string err = helper.errorOutput(); !err.empty()) figures.problem += " " + err;
 
   std::optional<Clock::time_point> lastBeforeStop;
+  std::optional<Clock::time_point> firstResult;
+  std::vector<std::pair<Clock::time_point, std::vector<std::string>>> shown;
   for (const auto& [at, line] : arrivals) {
     const auto text = resultText(line);
     if (text) {
+      if (!firstResult) firstResult = at;
+      shown.emplace_back(at, normalisedWords(*text));
       if (!figures.startToResult) figures.startToResult = secondsBetween(helper.startedAt(), at);
       if (!figures.speechToText && !text->empty()) {
         figures.speechToText = secondsBetween(speechStart, at);
@@ -141,40 +261,101 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
   }
   if (lastBeforeStop && tailSeconds >= minimumTailForClosing) {
     figures.endToClosing = secondsBetween(recordingEnd, *lastBeforeStop);
+    if (!batch.empty()) {
+      figures.lastWordToClosing = secondsBetween(speechStart, *lastBeforeStop) - batch.back().end;
+    }
+  }
+
+  // CPU while listening: from speech start, or the first result when the model loaded later.
+  const auto from = std::max(speechStart, firstResult.value_or(speechStart));
+  std::optional<std::pair<Clock::time_point, double>> first, last;
+  for (const auto& sample : cpuSamples) {
+    if (sample.first >= from && !first) first = sample;
+    if (sample.first <= stopSent) last = sample;
+  }
+  if (first && last && last->first > first->first) {
+    figures.cpuCores = (last->second - first->second) / secondsBetween(first->first, last->first);
+  }
+
+  // Each word of the final text emerges at the first event from which it stays at its place.
+  if (!shown.empty()) {
+    const std::vector<std::string>& final = shown.back().second;
+    std::vector<Clock::time_point> emerged(final.size(), shown.back().first);
+    for (std::size_t i = 0; i < final.size(); ++i) {
+      for (std::size_t k = shown.size(); k-- > 0;) {
+        const auto& words = shown[k].second;
+        if (i >= words.size() || words[i] != final[i]) break;
+        emerged[i] = shown[k].first;
+      }
+    }
+    for (std::size_t k = 0; k + 1 < shown.size(); ++k) {
+      const auto& now = shown[k].second;
+      const auto& next = shown[k + 1].second;
+      std::size_t kept = 0;
+      while (kept < now.size() && kept < next.size() && now[kept] == next[kept]) ++kept;
+      figures.takenBack += now.size() - kept;
+    }
+    std::vector<std::string> batchWords;
+    for (const TimedWord& word : batch) batchWords.push_back(word.word);
+    const auto pairs = matchWords(final, batchWords);
+    figures.unmatchedWords = final.size() + batchWords.size() - 2 * pairs.size();
+    for (const auto& [live, inBatch] : pairs) {
+      figures.wordLatencies.push_back(secondsBetween(speechStart, emerged[live]) -
+                                      batch[inBatch].end);
+    }
   }
   if (peakKiB > 0) figures.peakRssMiB = static_cast<double>(peakKiB) / 1024.0;
   return figures;
 }
 
-int benchmark(int runs, const std::string& name, double tailSeconds) {
-  const fs::path recording = librivoxFile(name);
-  const double recordingSeconds = secondsOf(readRecording(recording));
-  const auto references = librivoxTranscripts();
-  const auto reference = references.find(name);
+double percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const double position = fraction * static_cast<double>(values.size() - 1);
+  const auto below = static_cast<std::size_t>(position);
+  const std::size_t above = std::min(below + 1, values.size() - 1);
+  return values[below] + (position - static_cast<double>(below)) * (values[above] - values[below]);
+}
 
+int benchmark(int runs, const std::vector<std::string>& names, double tailSeconds, bool raw) {
+  const auto references = librivoxTranscripts();
   std::vector<RunFigures> all;
   bool failed = false;
-  for (int run = 0; run < runs; ++run) {
-    // A fresh server each run: while nobody records, the pipe source leaves the feeder's audio in
-    // the FIFO (up to about 2 s), and the next recorder would hear that first.
-    PrivateSoundServer server;
-    RunFigures figures = measureOnce(server, recording, recordingSeconds, tailSeconds);
-    std::string wer = "-";
-    if (reference != references.end()) {
-      const auto edits = wordEdits(reference->second, normalisedWords(figures.finalText));
-      wer = fixed(100.0 * static_cast<double>(edits) / reference->second.size(), 1) + "%";
+  for (const std::string& name : names) {
+    const fs::path recording = librivoxFile(name);
+    const double recordingSeconds = secondsOf(readRecording(recording));
+    const auto reference = references.find(name);
+    const std::vector<TimedWord> batch = batchAlignment(recording);
+    for (int run = 0; run < runs; ++run) {
+      // A fresh server each run: while nobody records, the pipe source leaves the feeder's audio
+      // in the FIFO (up to about 2 s), and the next recorder would hear that first.
+      PrivateSoundServer server;
+      RunFigures figures = measureOnce(server, recording, recordingSeconds, tailSeconds, batch);
+      std::string wer = "-";
+      if (reference != references.end()) {
+        const auto edits = wordEdits(reference->second, normalisedWords(figures.finalText));
+        wer = fixed(100.0 * static_cast<double>(edits) / reference->second.size(), 1) + "%";
+      }
+      std::fprintf(stderr, "%s run %d/%d: WER %s, \"%s\"%s%s\n", name.c_str(), run + 1, runs,
+                   wer.c_str(), figures.finalText.c_str(),
+                   figures.problem.empty() ? "" : "  PROBLEM: ", figures.problem.c_str());
+      if (raw) {
+        for (double latency : figures.wordLatencies) {
+          std::fprintf(stderr, "raw word %.4f\n", latency);
+        }
+        std::fprintf(stderr, "raw run cpu %.4f closing %.4f stop %.4f unmatched %zu taken %zu\n",
+                     figures.cpuCores.value_or(-1), figures.lastWordToClosing.value_or(-1),
+                     figures.stopToEnd.value_or(-1), figures.unmatchedWords, figures.takenBack);
+      }
+      failed = failed || !figures.problem.empty();
+      all.push_back(std::move(figures));
     }
-    std::fprintf(stderr, "run %d/%d: WER %s, \"%s\"%s%s\n", run + 1, runs, wer.c_str(),
-                 figures.finalText.c_str(),
-                 figures.problem.empty() ? "" : "  PROBLEM: ", figures.problem.c_str());
-    failed = failed || !figures.problem.empty();
-    all.push_back(std::move(figures));
   }
 
   std::printf(
-      "\nhelper_latency: %d run(s), recording %s (%.2f s) after %.1f s of silence, stop %.1f s "
-      "after its end\n\n",
-      runs, name.c_str(), recordingSeconds, leadingSilence, tailSeconds);
+      "\nhelper_latency: %d run(s) of each of %zu recording(s) after %.1f s of silence, "
+      "stop %.1f s after its end\n\n",
+      runs, names.size(), leadingSilence, tailSeconds);
   Table table({"figure", "min", "median", "max", "runs"});
   auto row = [&](const std::string& label, std::optional<double> RunFigures::*field, int decimals) {
     std::vector<double> values;
@@ -193,9 +374,25 @@ int benchmark(int runs, const std::string& name, double tailSeconds) {
   row("process start -> first result (s)", &RunFigures::startToResult, 3);
   row("speech start -> first text (s)", &RunFigures::speechToText, 3);
   row("recording end -> utterance closed (s)", &RunFigures::endToClosing, 3);
+  row("last word's end -> utterance closed (s)", &RunFigures::lastWordToClosing, 3);
   row("stop -> end event (s)", &RunFigures::stopToEnd, 3);
+  row("CPU cores while listening", &RunFigures::cpuCores, 3);
   row("peak RSS, VmHWM (MiB)", &RunFigures::peakRssMiB, 1);
   table.print();
+
+  std::vector<double> latencies;
+  std::size_t unmatched = 0, takenBack = 0;
+  for (const RunFigures& figures : all) {
+    latencies.insert(latencies.end(), figures.wordLatencies.begin(), figures.wordLatencies.end());
+    unmatched += figures.unmatchedWords;
+    takenBack += figures.takenBack;
+  }
+  std::printf(
+      "\nword emission latency over %zu words of all runs: median %.3f s, p95 %.3f s, max %.3f s\n"
+      "words left out (live or batch only): %zu; shown words taken back: %zu\n",
+      latencies.size(), percentile(latencies, 0.5), percentile(latencies, 0.95),
+      latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end()), unmatched,
+      takenBack);
   return failed ? 1 : 0;
 }
 
@@ -204,25 +401,34 @@ int benchmark(int runs, const std::string& name, double tailSeconds) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  int runs = 5;
-  std::string recording = "sense_and_sensibility_01_austen_64kb-0870";
+  int runs = 3;
+  std::vector<std::string> recordings;
   double tail = 2.5;
+  bool raw = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const bool hasValue = i + 1 < arguments.size();
     if (arguments[i] == "--runs" && hasValue) {
       runs = std::max(1, std::atoi(arguments[++i].c_str()));
     } else if (arguments[i] == "--recording" && hasValue) {
-      recording = arguments[++i];
+      recordings.push_back(arguments[++i]);
+    } else if (arguments[i] == "--raw") {
+      raw = true;
     } else if (arguments[i] == "--tail" && hasValue) {
       tail = std::atof(arguments[++i].c_str());
     } else {
       std::fprintf(stderr,
-                   "usage: helper_latency [--runs N] [--recording NAME] [--tail SECONDS]\n");
+                   "usage: helper_latency [--runs N] [--recording NAME]... [--tail SECONDS] "
+                   "[--raw]\n");
       return 2;
     }
   }
   try {
-    return vornic::bench::benchmark(runs, recording, tail);
+    if (recordings.empty()) {
+      for (const auto& [name, words] : vornic::testsupport::librivoxTranscripts()) {
+        recordings.push_back(name);
+      }
+    }
+    return vornic::bench::benchmark(runs, recordings, tail, raw);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "helper_latency: %s\n", error.what());
     return 1;

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace vornic {
 namespace {
@@ -19,7 +21,31 @@ bool plausibleModelDefinition(const std::filesystem::path& mdef) {
   return text == "BMDF" || text.substr(0, 3) == "0.3";
 }
 
+// Tuned for live dictation (bench/README.md has the measurements): at most 5000 HMMs per frame
+// cuts the first pass's CPU by about a third at no loss of words here (3000 loses some); no
+// lattice rescoring at the end of an utterance, which rewrote words already shown; an utterance
+// closes after 0.25 s of silence instead of 0.5 s. The flat-lexicon second pass stays: without
+// it the first pass alone loses whole phrases on these recordings.
+#ifdef VORNIC_BENCH_DECODER_SETTINGS
+constexpr const char* liveSettings = VORNIC_BENCH_DECODER_SETTINGS;  // a benchmark build
+#else
+constexpr const char* liveSettings = "-maxhmmpf 5000 -bestpath no -vad_postspeech 25";
+#endif
+
+std::mutex settingsMutex;
+std::string settingsInUse = liveSettings;
+
 }  // namespace
+
+std::string PocketSphinxModel::decoderSettings() {
+  std::lock_guard lock(settingsMutex);
+  return settingsInUse;
+}
+
+void PocketSphinxModel::replaceDecoderSettingsForBenchmark(std::string settings) {
+  std::lock_guard lock(settingsMutex);
+  settingsInUse = std::move(settings);
+}
 
 PocketSphinxModel::PocketSphinxModel(SpeechModel model)
     : model(std::move(model)), loader([this] { load(); }) {}
@@ -56,9 +82,16 @@ void PocketSphinxModel::wake() {
 void PocketSphinxModel::load() {
   ps_decoder_t* loaded = nullptr;
   if (plausibleModelDefinition(model.acousticModel / "mdef")) {
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model.acousticModel.c_str(),
-                                   "-lm", model.languageModel.c_str(), "-dict",
-                                   model.dictionary.c_str(), static_cast<const char*>(nullptr));
+    std::vector<std::string> words{"-hmm",  model.acousticModel.string(),
+                                   "-lm",   model.languageModel.string(),
+                                   "-dict", model.dictionary.string()};
+    std::istringstream settings(decoderSettings());
+    for (std::string word; settings >> word;) words.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    // The parse copies the words.
+    cmd_ln_t* config =
+        cmd_ln_parse_r(nullptr, ps_args(), static_cast<int32>(argv.size()), argv.data(), TRUE);
     if (config != nullptr) {
       loaded = ps_init(config);
       cmd_ln_free_r(config);

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/linux/speech_models.h"
@@ -30,6 +31,12 @@ class PocketSphinxModel {
 
   // Makes waiting claims check their stop condition again.
   void wake();
+
+  // The decoder settings models load with: command-line style words, e.g. "-maxhmmpf 3000".
+  static std::string decoderSettings();
+  // For benchmarks only: models loaded from now on use these settings instead. The helper never
+  // calls this; its settings are fixed.
+  static void replaceDecoderSettingsForBenchmark(std::string settings);
 
   // The three below are valid after a granted claim.
   ps_decoder_t* decoderHeld() const { return decoder; }
