@@ -27,7 +27,6 @@
 
 #include "bench_common.h"
 #include "platform/linux/pcm_audio_buffer.h"
-#include "platform/linux/pocketsphinx_model.h"
 #include "platform/linux/pocketsphinx_speech.h"
 #include "platform/offline_speech_errors.h"
 #include "support/child_process.h"
@@ -48,9 +47,10 @@ constexpr std::size_t framesPerBuffer = 1024;
 // with the audio appended as fast as it goes, and prints the whole transcript on one line, then
 // "#cpu S": the decoding thread's CPU seconds (model load excluded: it loads on another thread).
 int decodeWithService(const fs::path& wav, const std::optional<std::string>& settings) {
-  if (settings) PocketSphinxModel::replaceDecoderSettingsForBenchmark(*settings);
   const Samples samples = readRecording(wav);
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxOptions options;
+  if (settings) options.decoderSettings = *settings;
+  PocketSphinxSpeechService service(modelRoot, options);
   std::optional<SpeechLocale> english;
   for (const SpeechLocale& locale : service.supportedLocales()) {
     if (locale.identifier == "en-us") english = locale;

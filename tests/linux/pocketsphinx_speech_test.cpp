@@ -301,7 +301,7 @@ TEST_F(PocketSphinxSpeech, StartsOverAfterAPauseOnOneClock) {
 TEST_F(PocketSphinxSpeech, ClosesAnUtteranceThatRunsTooLong) {
   const std::string name = "sense_and_sensibility_01_austen_64kb-0890";
   const Samples samples = librivoxSamples(name);
-  PocketSphinxSpeechService service(modelRoot, 2.0);
+  PocketSphinxSpeechService service(modelRoot, {.maxUtteranceSeconds = 2.0});
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   Recorder recorder;

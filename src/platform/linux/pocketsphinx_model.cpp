@@ -27,28 +27,19 @@ bool plausibleModelDefinition(const std::filesystem::path& mdef) {
 // closes after 0.25 s of silence instead of 0.5 s. The flat-lexicon second pass stays: without
 // it the first pass alone loses whole phrases on these recordings.
 #ifdef VORNIC_BENCH_DECODER_SETTINGS
-constexpr const char* liveSettings = VORNIC_BENCH_DECODER_SETTINGS;  // a benchmark build
+constexpr std::string_view liveSettings = VORNIC_BENCH_DECODER_SETTINGS;  // a benchmark build
 #else
-constexpr const char* liveSettings = "-maxhmmpf 5000 -bestpath no -vad_postspeech 25";
+constexpr std::string_view liveSettings = "-maxhmmpf 5000 -bestpath no -vad_postspeech 25";
 #endif
-
-std::mutex settingsMutex;
-std::string settingsInUse = liveSettings;
 
 }  // namespace
 
-std::string PocketSphinxModel::decoderSettings() {
-  std::lock_guard lock(settingsMutex);
-  return settingsInUse;
-}
+std::string_view liveDecoderSettings() { return liveSettings; }
 
-void PocketSphinxModel::replaceDecoderSettingsForBenchmark(std::string settings) {
-  std::lock_guard lock(settingsMutex);
-  settingsInUse = std::move(settings);
-}
-
-PocketSphinxModel::PocketSphinxModel(SpeechModel model)
-    : model(std::move(model)), loader([this] { load(); }) {}
+PocketSphinxModel::PocketSphinxModel(SpeechModel model, std::string decoderSettings)
+    : model(std::move(model)),
+      decoderSettings(std::move(decoderSettings)),
+      loader([this] { load(); }) {}
 
 PocketSphinxModel::~PocketSphinxModel() {
   loader.join();
@@ -85,7 +76,7 @@ void PocketSphinxModel::load() {
     std::vector<std::string> words{"-hmm",  model.acousticModel.string(),
                                    "-lm",   model.languageModel.string(),
                                    "-dict", model.dictionary.string()};
-    std::istringstream settings(decoderSettings());
+    std::istringstream settings(decoderSettings);
     for (std::string word; settings >> word;) words.push_back(word);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -11,17 +11,23 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/linux/speech_models.h"
 
 namespace vornic {
 
+// The decoder settings the helper decodes with, as command-line words ("-maxhmmpf 5000 ..."):
+// fixed at build time. A benchmark build (VORNIC_BENCH_DECODER_SETTINGS) replaces them.
+std::string_view liveDecoderSettings();
+
 class PocketSphinxModel {
  public:
   enum class Claim { granted, failed, stopped };
 
-  explicit PocketSphinxModel(SpeechModel model);
+  // decoderSettings: command-line words added after the model files, e.g. "-maxhmmpf 3000".
+  PocketSphinxModel(SpeechModel model, std::string decoderSettings);
   ~PocketSphinxModel();
 
   // Waits until the model is loaded and free, or has failed, or stopRequested answers true.
@@ -31,12 +37,6 @@ class PocketSphinxModel {
 
   // Makes waiting claims check their stop condition again.
   void wake();
-
-  // The decoder settings models load with: command-line style words, e.g. "-maxhmmpf 3000".
-  static std::string decoderSettings();
-  // For benchmarks only: models loaded from now on use these settings instead. The helper never
-  // calls this; its settings are fixed.
-  static void replaceDecoderSettingsForBenchmark(std::string settings);
 
   // The three below are valid after a granted claim.
   ps_decoder_t* decoderHeld() const { return decoder; }
@@ -49,6 +49,7 @@ class PocketSphinxModel {
   void load();
 
   const SpeechModel model;
+  const std::string decoderSettings;
   std::mutex mutex;
   std::condition_variable changed;
   State state = State::loading;

@@ -22,10 +22,10 @@ bool readable(const fs::path& path) {
 
 class PocketSphinxRecognizer final : public SpeechRecognizer {
  public:
-  PocketSphinxRecognizer(SpeechModel model, double maxUtteranceSeconds)
+  PocketSphinxRecognizer(SpeechModel model, const PocketSphinxOptions& options)
       : files(model),
-        loaded(std::make_shared<PocketSphinxModel>(std::move(model))),
-        maxUtteranceSeconds(maxUtteranceSeconds) {}
+        loaded(std::make_shared<PocketSphinxModel>(std::move(model), options.decoderSettings)),
+        maxUtteranceSeconds(options.maxUtteranceSeconds) {}
 
   bool isAvailable() const override {
     return readable(files.acousticModel / "mdef") && readable(files.languageModel) &&
@@ -51,8 +51,8 @@ class PocketSphinxRecognizer final : public SpeechRecognizer {
 }  // namespace
 
 PocketSphinxSpeechService::PocketSphinxSpeechService(std::filesystem::path modelRoot,
-                                                     double maxUtteranceSeconds)
-    : modelRoot(std::move(modelRoot)), maxUtteranceSeconds(maxUtteranceSeconds) {}
+                                                     PocketSphinxOptions options)
+    : modelRoot(std::move(modelRoot)), options(std::move(options)) {}
 
 PocketSphinxSpeechService::~PocketSphinxSpeechService() = default;
 
@@ -68,7 +68,7 @@ std::shared_ptr<SpeechRecognizer> PocketSphinxSpeechService::makeRecognizer(
     const SpeechLocale& locale) {
   for (SpeechModel& model : findSpeechModels(modelRoot)) {
     if (model.identifier == locale.identifier) {
-      return std::make_shared<PocketSphinxRecognizer>(std::move(model), maxUtteranceSeconds);
+      return std::make_shared<PocketSphinxRecognizer>(std::move(model), options);
     }
   }
   return nullptr;

@@ -5,7 +5,7 @@
 // meanwhile. A task decodes on its own thread and calls the result handler from there:
 //   - a partial result (no metadata, not final) whenever the hypothesis changes, if asked for;
 //   - when the decoder's voice activity detection closes an utterance, or an utterance has run
-//     for maxUtteranceSeconds, a result with metadata, its words and segments; the next
+//     for options.maxUtteranceSeconds, a result with metadata, its words and segments; the next
 //     utterance's text starts over;
 //   - after endAudio, once the queued audio is decoded: a final result with metadata (the still
 //     open utterance's words, possibly none), or the error noSpeechError when no word was
@@ -28,21 +28,29 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/linux/pocketsphinx_model.h"
 #include "platform/speech_service.h"
 
 namespace vornic {
 
 class PocketSphinxRequest;
 
+struct PocketSphinxOptions {
+  // An utterance still open after this much speech (steady noise can keep it open) is closed.
+  double maxUtteranceSeconds = 30.0;
+  // The helper's are fixed; benchmarks try others here.
+  std::string decoderSettings{liveDecoderSettings()};
+};
+
 class PocketSphinxSpeechService final : public SpeechService {
  public:
-  // modelRoot is laid out as findSpeechModels describes. An utterance still open after
-  // maxUtteranceSeconds of speech (steady noise can keep it open) is closed there.
+  // modelRoot is laid out as findSpeechModels describes.
   explicit PocketSphinxSpeechService(std::filesystem::path modelRoot,
-                                     double maxUtteranceSeconds = 30.0);
+                                     PocketSphinxOptions options = {});
   ~PocketSphinxSpeechService() override;
 
   std::vector<SpeechLocale> supportedLocales() override;
@@ -53,8 +61,8 @@ class PocketSphinxSpeechService final : public SpeechService {
   std::shared_ptr<RecognitionRequest> makeRequest() override;
 
  private:
-  std::filesystem::path modelRoot;
-  double maxUtteranceSeconds;
+  const std::filesystem::path modelRoot;
+  const PocketSphinxOptions options;
   std::mutex mutex;  // guards answerThreads
   std::vector<std::jthread> answerThreads;
 };
