@@ -1,34 +1,31 @@
 // decode_speed: how fast and how well PocketSphinxSpeechService decodes the LibriVox recordings,
 // next to Debian's pocketsphinx_continuous decoding the same files with the same model.
 //
-//   decode_speed [--runs N] [--peer PATH] [--settings LABEL=SETTINGS]...
+//   decode_speed [--runs N] [--peer PATH] [--settings LABEL=SETTINGS]... [--without-partials]
 //
 // --settings adds a run of our service with other decoder settings (command-line words such as
 // "-maxhmmpf 3000 -fwdflat no"; empty for the library's defaults). Without it, the shipped
-// settings run next to the library's defaults.
+// settings run next to the library's defaults. --without-partials adds a run of the shipped
+// settings with partial results off: what asking for the hypothesis after every chunk costs.
 //
 // Each decode runs in a fresh process of its own, ours (this program started again with
 // --decode) and the peer's alike, so that wall time covers the same work on both sides (process
 // start, model load, decoding, exit) and peak RSS is the same measure: wait4's ru_maxrss.
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench_common.h"
-#include "platform/linux/pcm_audio_buffer.h"
-#include "platform/linux/pocketsphinx_speech.h"
 #include "platform/offline_speech_errors.h"
+#include "service_decode.h"
 #include "support/child_process.h"
 #include "support/recorded_audio.h"
 #include "support/speech_data.h"
@@ -41,73 +38,29 @@ namespace fs = std::filesystem;
 using namespace testsupport;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t framesPerBuffer = 1024;
-
 // Child mode: decodes one file through our service as the helper drives it (partial results on),
 // with the audio appended as fast as it goes, and prints the whole transcript on one line, then
 // "#cpu S": the decoding thread's CPU seconds (model load excluded: it loads on another thread).
-int decodeWithService(const fs::path& wav, const std::optional<std::string>& settings) {
-  const Samples samples = readRecording(wav);
+int decodeOne(const fs::path& wav, const std::optional<std::string>& settings,
+              bool partialResults) {
   PocketSphinxOptions options;
   if (settings) options.decoderSettings = *settings;
-  PocketSphinxSpeechService service(modelRoot, options);
-  std::optional<SpeechLocale> english;
-  for (const SpeechLocale& locale : service.supportedLocales()) {
-    if (locale.identifier == "en-us") english = locale;
-  }
-  if (!english) {
-    std::fprintf(stderr, "decode_speed: no en-us model under %s\n", modelRoot.c_str());
-    return 2;
-  }
-  const auto recognizer = service.makeRecognizer(*english);
-  const auto request = service.makeRequest();
-  request->setShouldReportPartialResults(true);
-  request->setRequiresOnDeviceRecognition(true);
-
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool done = false;
-  std::string transcript;
-  std::optional<PlatformError> failure;
-  double decodeCpuSeconds = 0;
-  auto task = recognizer->recognitionTask(
-      request, [&](std::optional<RecognitionResult> result, std::optional<PlatformError> error) {
-        std::lock_guard lock(mutex);
-        // Each closed utterance carries its own words only; the transcript is their sequence.
-        if (result && result->hasSpeechRecognitionMetadata &&
-            !result->bestTranscription.formattedString.empty()) {
-          if (!transcript.empty()) transcript += ' ';
-          transcript += result->bestTranscription.formattedString;
-        }
-        if (error) failure = error;
-        if (error || (result && result->isFinal)) {
-          // On the task's own thread, which did all the decoding.
-          timespec cpu{};
-          clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-          decodeCpuSeconds = static_cast<double>(cpu.tv_sec) + cpu.tv_nsec / 1e9;
-          done = true;
-          ended.notify_all();
-        }
-      });
-  for (const auto chunk : inChunks(samples, framesPerBuffer)) {
-    request->appendAudioPcmBuffer(PcmAudioBuffer({sampleRate, 1}, {chunk.begin(), chunk.end()}));
-  }
-  request->endAudio();
-  {
-    std::unique_lock lock(mutex);
-    if (!ended.wait_for(lock, std::chrono::minutes(2), [&] { return done; })) {
-      std::fprintf(stderr, "decode_speed: no final result for %s\n", wav.c_str());
-      return 1;
-    }
-  }
-  task.reset();
+  const ServiceDecode decode = decodeWithService(readRecording(wav), options, partialResults);
+  const auto& failure = decode.error;
   if (failure && !(failure->domain == offlineSpeech::errorDomain &&
                    failure->code == offlineSpeech::noSpeechError)) {
     std::fprintf(stderr, "decode_speed: %s error %lld\n", failure->domain.c_str(),
                  static_cast<long long>(failure->code));
     return 1;
   }
-  std::printf("%s\n#cpu %.4f\n", transcript.c_str(), decodeCpuSeconds);
+  // Each closed utterance carries its own words only; the transcript is their sequence.
+  std::string transcript;
+  for (const RecognitionResult& result : decode.closing) {
+    if (result.bestTranscription.formattedString.empty()) continue;
+    if (!transcript.empty()) transcript += ' ';
+    transcript += result.bestTranscription.formattedString;
+  }
+  std::printf("%s\n#cpu %.4f\n", transcript.c_str(), decode.decodeCpuSeconds);
   return 0;
 }
 
@@ -161,12 +114,15 @@ struct Figures {
 };
 
 int benchmark(int runs, std::optional<std::string> peer,
-              std::vector<std::pair<std::string, std::string>> settings) {
+              std::vector<std::pair<std::string, std::string>> settings, bool withoutPartials) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::vector<Decoder> decoders{{"ours", {self, "--decode"}}};
   if (settings.empty()) settings.emplace_back("ours, library defaults", "");
   for (const auto& [label, words] : settings) {
     decoders.push_back({label, {self, "--settings", words, "--decode"}});
+  }
+  if (withoutPartials) {
+    decoders.push_back({"ours, no partial results", {self, "--without-partials", "--decode"}});
   }
   const fs::path model = modelRoot / "en-us";
   if (peer) {
@@ -257,8 +213,7 @@ int benchmark(int runs, std::optional<std::string> peer,
   for (std::size_t d = 0; d < decoders.size(); ++d) {
     table.add({d == 0 ? "recordings" : "", decoders[d].name, fixed(totalAudio, 2),
                fixed(totalWall[d], 2), fixed(totalWall[d] / totalAudio, 3),
-               d == 0 || decoders[d].command[1] == "--settings" ? fixed(totalCpu[d] / totalAudio, 3)
-                                                                : "-",
+               decoders[d].command[0] == self ? fixed(totalCpu[d] / totalAudio, 3) : "-",
                fixed(100.0 * static_cast<double>(totalEdits[d]) / referenceWords, 1),
                std::to_string(referenceWords) + " ref", fixed(totalRss[d], 1)});
   }
@@ -287,12 +242,17 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   try {
     if (arguments.size() == 2 && arguments[0] == "--decode") {
-      return vornic::bench::decodeWithService(arguments[1], std::nullopt);
+      return vornic::bench::decodeOne(arguments[1], std::nullopt, true);
     }
     if (arguments.size() == 4 && arguments[0] == "--settings" && arguments[2] == "--decode") {
-      return vornic::bench::decodeWithService(arguments[3], arguments[1]);
+      return vornic::bench::decodeOne(arguments[3], arguments[1], true);
+    }
+    if (arguments.size() == 3 && arguments[0] == "--without-partials" &&
+        arguments[1] == "--decode") {
+      return vornic::bench::decodeOne(arguments[2], std::nullopt, false);
     }
     std::vector<std::pair<std::string, std::string>> settings;
+    bool withoutPartials = false;
     int runs = 3;
     std::optional<std::string> peer = vornic::bench::findOnPath("pocketsphinx_continuous");
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -308,14 +268,16 @@ int main(int argc, char** argv) {
         } else {
           settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
         }
+      } else if (arguments[i] == "--without-partials") {
+        withoutPartials = true;
       } else {
-        std::fprintf(
-            stderr,
-            "usage: decode_speed [--runs N] [--peer PATH] [--settings LABEL=SETTINGS]...\n");
+        std::fprintf(stderr,
+                     "usage: decode_speed [--runs N] [--peer PATH] [--settings LABEL=SETTINGS]... "
+                     "[--without-partials]\n");
         return 2;
       }
     }
-    return vornic::bench::benchmark(runs, peer, settings);
+    return vornic::bench::benchmark(runs, peer, settings, withoutPartials);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "decode_speed: %s\n", error.what());
     return 1;

@@ -24,13 +24,14 @@
 //   CPU cores       the helper's user+system time over wall time, from speech start (or the
 //                   first result, if the model was still loading) to "stop"
 //   taken back      shown words that a later event replaced or removed
+// --raw also writes each word's latency and each run's figures to standard error, as "raw word"
+// and "raw run" lines, which bench/side_by_side pools over rounds and configurations.
 // The microphone times are the feeder's schedule: feed-pipe writes at real-time pace from the
 // moment it starts, so they are exact to within its start-up (a few milliseconds).
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,8 +47,7 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "platform/linux/pcm_audio_buffer.h"
-#include "platform/linux/pocketsphinx_speech.h"
+#include "service_decode.h"
 #include "support/helper_events.h"
 #include "support/helper_process.h"
 #include "support/recorded_audio.h"
@@ -104,47 +104,17 @@ struct TimedWord {
 // Decodes the recording in this process with the decoder settings the helper was built with,
 // as the helper drives the service, and returns its words with their ends.
 std::vector<TimedWord> batchAlignment(const fs::path& recording) {
-  const Samples samples = readRecording(recording);
-  PocketSphinxSpeechService service(modelRoot);
-  std::optional<SpeechLocale> english;
-  for (const SpeechLocale& locale : service.supportedLocales()) {
-    if (locale.identifier == "en-us") english = locale;
-  }
-  if (!english) throw std::runtime_error("no en-us model under " + modelRoot.string());
-  const auto recognizer = service.makeRecognizer(*english);
-  const auto request = service.makeRequest();
-  request->setShouldReportPartialResults(true);
-  request->setRequiresOnDeviceRecognition(true);
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool done = false;
+  const ServiceDecode decode = decodeWithService(readRecording(recording), {}, true);
   std::vector<TimedWord> words;
-  auto task = recognizer->recognitionTask(
-      request, [&](std::optional<RecognitionResult> result, std::optional<PlatformError> error) {
-        std::lock_guard lock(mutex);
-        if (result && result->hasSpeechRecognitionMetadata) {
-          const auto& transcription = result->bestTranscription;
-          const auto texts = normalisedWords(transcription.formattedString);
-          // One segment per word; a mismatch leaves the utterance out of the alignment.
-          if (texts.size() == transcription.segments.size()) {
-            for (std::size_t i = 0; i < texts.size(); ++i) {
-              const auto& segment = transcription.segments[i];
-              words.push_back({texts[i], segment.timestamp + segment.duration});
-            }
-          }
-        }
-        if (error || (result && result->isFinal)) {
-          done = true;
-          ended.notify_all();
-        }
-      });
-  for (const auto chunk : inChunks(samples, 1024)) {
-    request->appendAudioPcmBuffer(PcmAudioBuffer({sampleRate, 1}, {chunk.begin(), chunk.end()}));
-  }
-  request->endAudio();
-  std::unique_lock lock(mutex);
-  if (!ended.wait_for(lock, std::chrono::minutes(2), [&] { return done; })) {
-    throw std::runtime_error("no final result from the batch decode of " + recording.string());
+  for (const RecognitionResult& result : decode.closing) {
+    const auto& transcription = result.bestTranscription;
+    const auto texts = normalisedWords(transcription.formattedString);
+    // One segment per word; a mismatch leaves the utterance out of the alignment.
+    if (texts.size() != transcription.segments.size()) continue;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const auto& segment = transcription.segments[i];
+      words.push_back({texts[i], segment.timestamp + segment.duration});
+    }
   }
   return words;
 }
@@ -177,7 +147,8 @@ struct RunFigures {
   std::optional<double> startToResult, speechToText, endToClosing, lastWordToClosing, stopToEnd,
       peakRssMiB, cpuCores;
   std::vector<double> wordLatencies;
-  std::size_t unmatchedWords = 0;  // in the live text or the batch decode only
+  std::vector<std::string> latencyWords;  // the word of each latency
+  std::size_t unmatchedWords = 0;         // in the live text or the batch decode only
   std::size_t takenBack = 0;
   std::string finalText;
   std::string problem;
@@ -302,19 +273,11 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
     for (const auto& [live, inBatch] : pairs) {
       figures.wordLatencies.push_back(secondsBetween(speechStart, emerged[live]) -
                                       batch[inBatch].end);
+      figures.latencyWords.push_back(final[live]);
     }
   }
   if (peakKiB > 0) figures.peakRssMiB = static_cast<double>(peakKiB) / 1024.0;
   return figures;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const double position = fraction * static_cast<double>(values.size() - 1);
-  const auto below = static_cast<std::size_t>(position);
-  const std::size_t above = std::min(below + 1, values.size() - 1);
-  return values[below] + (position - static_cast<double>(below)) * (values[above] - values[below]);
 }
 
 int benchmark(int runs, const std::vector<std::string>& names, double tailSeconds, bool raw) {
@@ -332,20 +295,30 @@ int benchmark(int runs, const std::vector<std::string>& names, double tailSecond
       PrivateSoundServer server;
       RunFigures figures = measureOnce(server, recording, recordingSeconds, tailSeconds, batch);
       std::string wer = "-";
+      double edits = -1;
+      double referenceWords = -1;
       if (reference != references.end()) {
-        const auto edits = wordEdits(reference->second, normalisedWords(figures.finalText));
-        wer = fixed(100.0 * static_cast<double>(edits) / reference->second.size(), 1) + "%";
+        edits =
+            static_cast<double>(wordEdits(reference->second, normalisedWords(figures.finalText)));
+        referenceWords = static_cast<double>(reference->second.size());
+        wer = fixed(100.0 * edits / referenceWords, 1) + "%";
       }
       std::fprintf(stderr, "%s run %d/%d: WER %s, \"%s\"%s%s\n", name.c_str(), run + 1, runs,
                    wer.c_str(), figures.finalText.c_str(),
                    figures.problem.empty() ? "" : "  PROBLEM: ", figures.problem.c_str());
       if (raw) {
-        for (double latency : figures.wordLatencies) {
-          std::fprintf(stderr, "raw word %.4f\n", latency);
+        for (std::size_t i = 0; i < figures.wordLatencies.size(); ++i) {
+          std::fprintf(stderr, "raw word %.4f %s\n", figures.wordLatencies[i],
+                       figures.latencyWords[i].c_str());
         }
-        std::fprintf(stderr, "raw run cpu %.4f closing %.4f stop %.4f unmatched %zu taken %zu\n",
-                     figures.cpuCores.value_or(-1), figures.lastWordToClosing.value_or(-1),
-                     figures.stopToEnd.value_or(-1), figures.unmatchedWords, figures.takenBack);
+        // bench/side_by_side.cpp reads these; -1 is a figure not measured.
+        std::fprintf(stderr,
+                     "raw run tail %.2f cpu %.4f closing %.4f stop %.4f rss %.1f unmatched %zu "
+                     "taken %zu edits %.0f words %.0f\n",
+                     tailSeconds, figures.cpuCores.value_or(-1),
+                     figures.lastWordToClosing.value_or(-1), figures.stopToEnd.value_or(-1),
+                     figures.peakRssMiB.value_or(-1), figures.unmatchedWords, figures.takenBack,
+                     edits, referenceWords);
       }
       failed = failed || !figures.problem.empty();
       all.push_back(std::move(figures));

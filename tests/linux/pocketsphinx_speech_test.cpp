@@ -202,34 +202,36 @@ TEST_F(PocketSphinxSpeech, AuthorisesFromAnotherThread) {
   EXPECT_NE(thread, std::this_thread::get_id());
 }
 
+// Decodes the samples with a fresh service, the first `beforeTask` of them appended before the
+// task exists (capture starts before the recogniser's task), the rest after.
+std::vector<Call> transcribe(std::span<const std::int16_t> samples, std::size_t beforeTask) {
+  Recorder recorder;
+  PocketSphinxSpeechService service(modelRoot);
+  std::shared_ptr<SpeechRecognizer> recognizer = service.makeRecognizer({"en-us"});
+  std::shared_ptr<RecognitionRequest> request = service.makeRequest();
+  request->setShouldReportPartialResults(true);
+  request->setRequiresOnDeviceRecognition(true);
+  request->setAddsPunctuation(true);
+  append(*request, samples.first(beforeTask));
+  std::unique_ptr<RecognitionTask> task = recognizer->recognitionTask(request, recorder.handler());
+  append(*request, samples.subspan(beforeTask));
+  request->endAudio();
+  EXPECT_TRUE(recorder.waitForEnd()) << "no final result or error";
+  return recorder.snapshot();
+}
+
 TEST_F(PocketSphinxSpeech, TranscribesARecordingSilently) {
   const std::string name = "sense_and_sensibility_01_austen_64kb-0920";
   const Samples samples = librivoxSamples(name);
   ASSERT_GT(secondsOf(samples), 1.0);
-  const std::span<const std::int16_t> early(samples.data(), samples.size() / 3);
-  const std::span<const std::int16_t> rest = std::span(samples).subspan(early.size());
 
-  Recorder recorder;
   CapturedOutput output;
-  {
-    PocketSphinxSpeechService service(modelRoot);
-    std::shared_ptr<SpeechRecognizer> recognizer = english(service);
-    std::shared_ptr<RecognitionRequest> request = service.makeRequest();
-    request->setShouldReportPartialResults(true);
-    request->setRequiresOnDeviceRecognition(true);
-    request->setAddsPunctuation(true);
-    // Capture runs before the task exists; its audio must not be lost.
-    append(*request, early);
-    std::unique_ptr<RecognitionTask> task =
-        recognizer->recognitionTask(request, recorder.handler());
-    append(*request, rest);
-    request->endAudio();
-    ASSERT_TRUE(recorder.waitForEnd()) << "no final result or error";
-  }
+  // A third of the audio comes while the model loads and before the task exists.
+  const std::vector<Call> calls = transcribe(samples, samples.size() / 3);
+  const std::vector<Call> allAfterTask = transcribe(samples, 0);
   std::string written = output.restore();
   EXPECT_EQ(written, "");
 
-  std::vector<Call> calls = recorder.snapshot();
   ASSERT_FALSE(calls.empty());
   for (const Call& call : calls) ASSERT_FALSE(call.error) << call.error->code;
   ASSERT_TRUE(calls.back().result && calls.back().result->isFinal);
@@ -251,8 +253,9 @@ TEST_F(PocketSphinxSpeech, TranscribesARecordingSilently) {
   std::string text = joinedClosingText(calls);
   const std::vector<std::string> reference = librivoxTranscript(name);
   EXPECT_GE(wordOverlap(reference, text), 0.6) << text;
-  // The first word is heard although its audio came before the task.
-  EXPECT_EQ(normalisedWords(text).front(), reference.front()) << text;
+  // The audio from before the task is all heard: the words are those of the same audio
+  // appended once the task exists.
+  EXPECT_EQ(text, joinedClosingText(allAfterTask));
   expectConsistentSegments(calls, secondsOf(samples));
 }
 
@@ -283,18 +286,29 @@ TEST_F(PocketSphinxSpeech, StartsOverAfterAPauseOnOneClock) {
     if (!result.bestTranscription.segments.empty()) spoken.push_back(result);
   }
   ASSERT_GE(spoken.size(), 2u);
-  const Transcription& one = spoken.front().bestTranscription;
-  const Transcription& two = spoken.back().bestTranscription;
-  EXPECT_GE(wordOverlap(librivoxTranscript(first), one.formattedString), 0.5)
-      << one.formattedString;
-  EXPECT_GE(wordOverlap(librivoxTranscript(second), two.formattedString), 0.5)
-      << two.formattedString;
-  // The text started over: the second utterance does not repeat the first.
-  EXPECT_NE(two.formattedString.rfind(one.formattedString, 0), 0u);
-  // Both on the clock of the whole task: the first ends with its recording, the second starts
-  // within its own.
-  EXPECT_LE(one.segments.back().timestamp + one.segments.back().duration, firstEnd + 0.1);
-  EXPECT_GE(two.segments.front().timestamp, secondStart - 0.1);
+  // Each utterance on the clock of the whole task: within the first recording or within the
+  // second, never across the pause (a short pause inside a recording may split it).
+  std::string one;
+  std::string two;
+  for (const RecognitionResult& result : spoken) {
+    const Transcription& words = result.bestTranscription;
+    const double start = words.segments.front().timestamp;
+    const double end = words.segments.back().timestamp + words.segments.back().duration;
+    if (end <= firstEnd + 0.1) {
+      one += words.formattedString + " ";
+    } else if (start >= secondStart - 0.1) {
+      two += words.formattedString + " ";
+    } else {
+      ADD_FAILURE() << "across the pause: " << words.formattedString << " " << start << "-" << end;
+    }
+  }
+  EXPECT_GE(wordOverlap(librivoxTranscript(first), one), 0.5) << one;
+  EXPECT_GE(wordOverlap(librivoxTranscript(second), two), 0.5) << two;
+  // The text started over: no utterance repeats the one before it.
+  for (std::size_t i = 1; i < spoken.size(); ++i) {
+    const std::string& previous = spoken[i - 1].bestTranscription.formattedString;
+    EXPECT_NE(spoken[i].bestTranscription.formattedString.rfind(previous, 0), 0u) << previous;
+  }
   expectConsistentSegments(calls, secondsOf(audio));
 }
 

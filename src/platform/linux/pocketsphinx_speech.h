@@ -42,7 +42,8 @@ class PocketSphinxRequest;
 struct PocketSphinxOptions {
   // An utterance still open after this much speech (steady noise can keep it open) is closed.
   double maxUtteranceSeconds = 30.0;
-  // The helper's are fixed; benchmarks try others here.
+  // PocketSphinx command-line words; the helper always decodes with the built-in ones, and
+  // benchmarks pass others.
   std::string decoderSettings{liveDecoderSettings()};
 };
 

@@ -1,0 +1,58 @@
+#include "service_decode.h"
+
+#include <time.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/linux/pcm_audio_buffer.h"
+#include "support/speech_data.h"
+
+namespace vornic::bench {
+
+ServiceDecode decodeWithService(const testsupport::Samples& samples,
+                                const PocketSphinxOptions& options, bool partialResults) {
+  PocketSphinxSpeechService service(testsupport::modelRoot, options);
+  const auto recognizer = service.makeRecognizer({"en-us"});
+  if (!recognizer) {
+    throw std::runtime_error("no en-us model under " + testsupport::modelRoot.string());
+  }
+  const auto request = service.makeRequest();
+  request->setShouldReportPartialResults(partialResults);
+  request->setRequiresOnDeviceRecognition(true);
+
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  ServiceDecode decode;
+  auto task = recognizer->recognitionTask(
+      request, [&](std::optional<RecognitionResult> result, std::optional<PlatformError> error) {
+        std::lock_guard lock(mutex);
+        if (result && result->hasSpeechRecognitionMetadata) decode.closing.push_back(*result);
+        if (error || (result && result->isFinal)) {
+          // On the task's own thread, which did all the decoding.
+          timespec cpu{};
+          clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+          decode.decodeCpuSeconds = static_cast<double>(cpu.tv_sec) + cpu.tv_nsec / 1e9;
+          decode.error = std::move(error);
+          done = true;
+          ended.notify_all();
+        }
+      });
+  for (const auto chunk : testsupport::inChunks(samples, 1024)) {
+    request->appendAudioPcmBuffer(
+        PcmAudioBuffer({testsupport::sampleRate, 1}, {chunk.begin(), chunk.end()}));
+  }
+  request->endAudio();
+  std::unique_lock lock(mutex);
+  if (!ended.wait_for(lock, std::chrono::minutes(2), [&] { return done; })) {
+    throw std::runtime_error("no final result from the service");
+  }
+  lock.unlock();
+  task.reset();  // its thread has made its last call
+  return decode;
+}
+
+}  // namespace vornic::bench

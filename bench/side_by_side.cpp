@@ -1,0 +1,230 @@
+// side_by_side: helper_latency's figures of several decoder configurations, pooled over rounds
+// and printed next to each other with the targets the helper is tuned for.
+//
+//   side_by_side LABEL=FILE...
+//
+// Each FILE is the standard error of one `helper_latency --raw` round of the configuration
+// LABEL; a label given several times pools its rounds. The first label is the reference of the
+// relative targets (CPU, peak RSS). Rounds with a tail of at least 1 s give the latency, CPU and
+// closing figures; rounds stopped in mid-speech (a negative tail) give stop -> end.
+//
+// Exit status 1 when a file cannot be read or holds no run.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench_common.h"
+
+namespace vornic::bench {
+namespace {
+
+struct Run {
+  std::map<std::string, double> figures;  // tail, cpu, closing, stop, rss, edits, words, ...
+  std::vector<double> wordLatencies;
+
+  // A figure helper_latency measured; -1 stands for one it did not.
+  std::optional<double> operator[](const std::string& name) const {
+    const auto found = figures.find(name);
+    if (found == figures.end() || found->second < 0) return std::nullopt;
+    return found->second;
+  }
+};
+
+struct Configuration {
+  std::string label;
+  std::vector<std::vector<Run>> rounds;
+
+  std::vector<const Run*> runs(bool afterTheRecording) const {
+    std::vector<const Run*> chosen;
+    for (const auto& round : rounds) {
+      for (const Run& run : round) {
+        if (afterTheRecording == (run["tail"].value_or(0) >= 1)) chosen.push_back(&run);
+      }
+    }
+    return chosen;
+  }
+};
+
+// The "raw word" and "raw run" lines of one round; words belong to the run line after them.
+std::optional<std::vector<Run>> readRound(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::vector<Run> runs;
+  Run next;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first, second;
+    words >> first >> second;
+    if (first != "raw") continue;
+    if (second == "word") {
+      double latency = 0;
+      if (words >> latency) next.wordLatencies.push_back(latency);
+    } else if (second == "run") {
+      std::string name;
+      double value = 0;
+      while (words >> name >> value) next.figures[name] = value;
+      runs.push_back(std::move(next));
+      next = Run{};
+    }
+  }
+  return runs;
+}
+
+std::vector<double> valuesOf(const std::vector<const Run*>& runs, const std::string& name) {
+  std::vector<double> values;
+  for (const Run* run : runs) {
+    if (auto value = (*run)[name]) values.push_back(*value);
+  }
+  return values;
+}
+
+// "median (min-max)".
+std::string spread(const std::vector<double>& values, int decimals) {
+  if (values.empty()) return "-";
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  return fixed(median(values), decimals) + " (" + fixed(*low, decimals) + "-" +
+         fixed(*high, decimals) + ")";
+}
+
+std::string verdict(bool met) { return met ? " ok" : " MISSED"; }
+
+int compare(const std::vector<Configuration>& configurations) {
+  std::vector<std::string> header{"figure", "target"};
+  for (const Configuration& c : configurations) header.push_back(c.label);
+  Table table(header);
+  const Configuration& reference = configurations.front();
+  const double referenceCpu = median(valuesOf(reference.runs(true), "cpu"));
+  double referenceRss = 0;
+  for (double rss : valuesOf(reference.runs(true), "rss"))
+    referenceRss = std::max(referenceRss, rss);
+  for (double rss : valuesOf(reference.runs(false), "rss"))
+    referenceRss = std::max(referenceRss, rss);
+
+  // Word latency over all words of all runs; the spread is that of the rounds' own figures.
+  auto latencyRow = [&](const std::string& name, double fraction, double target) {
+    std::vector<std::string> row{name, "<= " + fixed(target, 2)};
+    for (const Configuration& c : configurations) {
+      std::vector<double> all, perRound;
+      for (const auto& round : c.rounds) {
+        std::vector<double> words;
+        for (const Run& run : round) {
+          if (run["tail"].value_or(0) < 1) continue;
+          words.insert(words.end(), run.wordLatencies.begin(), run.wordLatencies.end());
+        }
+        if (!words.empty()) perRound.push_back(percentile(words, fraction));
+        all.insert(all.end(), words.begin(), words.end());
+      }
+      if (all.empty()) {
+        row.push_back("-");
+        continue;
+      }
+      const double value = percentile(all, fraction);
+      const auto [low, high] = std::minmax_element(perRound.begin(), perRound.end());
+      row.push_back(fixed(value, 3) + " (" + fixed(*low, 3) + "-" + fixed(*high, 3) + ")" +
+                    verdict(value <= target));
+    }
+    table.add(row);
+  };
+  latencyRow("word emission latency, median (s)", 0.5, 0.20);
+  latencyRow("word emission latency, p95 (s)", 0.95, 0.50);
+
+  std::vector<std::string> cpu{"CPU cores while listening", "<= 0.5x " + reference.label};
+  for (const Configuration& c : configurations) {
+    const auto values = valuesOf(c.runs(true), "cpu");
+    const double ratio = referenceCpu > 0 ? median(values) / referenceCpu : 0;
+    cpu.push_back(spread(values, 3) + " " + fixed(ratio, 2) + "x" +
+                  (&c == &reference || values.empty() ? "" : verdict(ratio <= 0.5)));
+  }
+  table.add(cpu);
+
+  auto medianRow = [&](const std::string& name, const std::string& figure, bool afterTheRecording,
+                       double target) {
+    std::vector<std::string> row{name, "<= " + fixed(target, 2) + " median"};
+    for (const Configuration& c : configurations) {
+      const auto values = valuesOf(c.runs(afterTheRecording), figure);
+      row.push_back(spread(values, 3) + (values.empty() ? "" : verdict(median(values) <= target)));
+    }
+    table.add(row);
+  };
+  medianRow("last word's end -> utterance closed (s)", "closing", true, 0.5);
+  medianRow("stop in mid-speech -> end event (s)", "stop", false, 0.15);
+
+  // The live transcripts' word errors; decode_speed measures the same set in batch.
+  std::vector<std::string> errors{"WER of the final transcripts, live", ""};
+  for (const Configuration& c : configurations) {
+    const auto edits = valuesOf(c.runs(true), "edits");
+    const auto words = valuesOf(c.runs(true), "words");
+    double sumEdits = 0, sumWords = 0;
+    for (double e : edits) sumEdits += e;
+    for (double w : words) sumWords += w;
+    errors.push_back(sumWords > 0 ? fixed(100.0 * sumEdits / sumWords, 1) + " %" : "-");
+  }
+  table.add(errors);
+
+  std::vector<std::string> rss{"peak RSS, VmHWM, max (MiB)", "<= " + reference.label};
+  std::vector<std::string> counts{"runs, words left out / taken back", ""};
+  for (const Configuration& c : configurations) {
+    double peak = 0;
+    std::size_t runs = 0, unmatched = 0, taken = 0;
+    for (bool after : {true, false}) {
+      for (const Run* run : c.runs(after)) {
+        peak = std::max(peak, (*run)["rss"].value_or(0));
+        ++runs;
+        if (!after) continue;
+        unmatched += static_cast<std::size_t>((*run)["unmatched"].value_or(0));
+        taken += static_cast<std::size_t>((*run)["taken"].value_or(0));
+      }
+    }
+    rss.push_back(fixed(peak, 1) + (&c == &reference ? "" : verdict(peak <= referenceRss)));
+    counts.push_back(std::to_string(runs) + ", " + std::to_string(unmatched) + " / " +
+                     std::to_string(taken));
+  }
+  table.add(rss);
+  table.add(counts);
+  table.print();
+  std::printf(
+      "\nmedian (min-max) over the runs; word latency over all words of all runs after the\n"
+      "recording, with the range of the rounds' own figures. \"x\" is against %s.\n",
+      reference.label.c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace vornic::bench
+
+int main(int argc, char** argv) {
+  using vornic::bench::Configuration;
+  std::vector<Configuration> configurations;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      std::fprintf(stderr, "usage: side_by_side LABEL=FILE...\n");
+      return 2;
+    }
+    const std::string label = argument.substr(0, equals);
+    const auto round = vornic::bench::readRound(argument.substr(equals + 1));
+    if (!round || round->empty()) {
+      std::fprintf(stderr, "side_by_side: no runs in %s\n", argument.c_str() + equals + 1);
+      return 1;
+    }
+    auto found = std::find_if(configurations.begin(), configurations.end(),
+                              [&](const Configuration& c) { return c.label == label; });
+    if (found == configurations.end()) {
+      configurations.push_back({label, {}});
+      found = configurations.end() - 1;
+    }
+    found->rounds.push_back(*round);
+  }
+  if (configurations.empty()) {
+    std::fprintf(stderr, "usage: side_by_side LABEL=FILE...\n");
+    return 2;
+  }
+  return vornic::bench::compare(configurations);
+}
