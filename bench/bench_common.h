@@ -1,4 +1,4 @@
-// What both benchmarks share beyond the test support libraries: word edits for the error rate,
+// What the benchmarks share beyond the test support libraries: word edits for the error rate,
 // plain-text tables and order statistics.
 #pragma once
 

@@ -38,9 +38,9 @@ namespace fs = std::filesystem;
 using namespace testsupport;
 using Clock = std::chrono::steady_clock;
 
-// Child mode: decodes one file through our service as the helper drives it (partial results on),
-// with the audio appended as fast as it goes, and prints the whole transcript on one line, then
-// "#cpu S": the decoding thread's CPU seconds (model load excluded: it loads on another thread).
+// Child mode: decodes one file through our service as the helper drives it (service_decode.h),
+// and prints the whole transcript on one line, then "#cpu S": the decoding thread's CPU seconds
+// (model load excluded: it loads on another thread).
 int decodeOne(const fs::path& wav, const std::optional<std::string>& settings,
               bool partialResults) {
   PocketSphinxOptions options;

@@ -17,10 +17,11 @@
 //                   before "stop" (the one that closes the utterance)
 //   stop->end       writing "stop" to the end event
 //   peak RSS        the helper's VmHWM, sampled every 10 ms until it exits
-//   word latency    per word: its end in a batch decode of the same file with the same decoder
-//                   settings (in this process) to the first event from which the word stands at
-//                   its final place in the text and stays there; live and batch words are
-//                   aligned by sequence matching, and words in only one of them are counted
+//   word latency    per word: its end in a batch decode of the same file (in this process, with
+//                   the library's default settings, so that every build is measured against the
+//                   same word ends) to the first event from which the word stands at its final
+//                   place in the text and stays there; live and batch words are aligned by
+//                   sequence matching, and words in only one of them are counted
 //   CPU cores       the helper's user+system time over wall time, from speech start (or the
 //                   first result, if the model was still loading) to "stop"
 //   taken back      shown words that a later event replaced or removed
@@ -104,7 +105,9 @@ struct TimedWord {
 // Decodes the recording in this process with the decoder settings the helper was built with,
 // as the helper drives the service, and returns its words with their ends.
 std::vector<TimedWord> batchAlignment(const fs::path& recording) {
-  const ServiceDecode decode = decodeWithService(readRecording(recording), {}, true);
+  // The library's own settings, both passes: the same word ends for every build measured.
+  const ServiceDecode decode =
+      decodeWithService(readRecording(recording), {.decoderSettings = ""}, true);
   std::vector<TimedWord> words;
   for (const RecognitionResult& result : decode.closing) {
     const auto& transcription = result.bestTranscription;

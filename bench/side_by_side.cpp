@@ -1,16 +1,17 @@
-// side_by_side: helper_latency's figures of several decoder configurations, pooled over rounds
-// and printed next to each other with the targets the helper is tuned for.
+// side_by_side: helper_latency's figures of several helper builds, pooled over rounds and printed
+// next to each other with the targets the helper is tuned for.
 //
 //   side_by_side LABEL=FILE...
 //
-// Each FILE is the standard error of one `helper_latency --raw` round of the configuration
-// LABEL; a label given several times pools its rounds. The first label is the reference of the
-// relative targets (CPU, peak RSS). Rounds with a tail of at least 1 s give the latency, CPU and
-// closing figures; rounds stopped in mid-speech (a negative tail) give stop -> end.
+// Each FILE is the standard error of one `helper_latency --raw` round of the build LABEL; a label
+// given several times pools its rounds. The first label is the reference of the relative targets
+// (CPU, peak RSS). Runs with a tail of at least 1 s give the latency, CPU, closing and WER
+// figures; runs stopped in mid-speech (a negative tail) give stop -> end; all give peak RSS.
 //
-// Exit status 1 when a file cannot be read or holds no run.
+// A file that cannot be read or holds no run is left out with a warning, and the exit status is
+// then 1; it is 2 when no run is left at all.
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -24,6 +25,8 @@
 namespace vornic::bench {
 namespace {
 
+enum class Stop { afterTheRecording, midSpeech, other };
+
 struct Run {
   std::map<std::string, double> figures;  // tail, cpu, closing, stop, rss, edits, words, ...
   std::vector<double> wordLatencies;
@@ -34,17 +37,25 @@ struct Run {
     if (found == figures.end() || found->second < 0) return std::nullopt;
     return found->second;
   }
+
+  Stop stop() const {
+    const auto tail = figures.find("tail");
+    if (tail == figures.end()) return Stop::other;
+    if (tail->second >= 1) return Stop::afterTheRecording;
+    return tail->second < 0 ? Stop::midSpeech : Stop::other;
+  }
 };
 
 struct Configuration {
   std::string label;
   std::vector<std::vector<Run>> rounds;
 
-  std::vector<const Run*> runs(bool afterTheRecording) const {
+  // The runs that stopped so, or all of them.
+  std::vector<const Run*> runs(std::optional<Stop> stop) const {
     std::vector<const Run*> chosen;
     for (const auto& round : rounds) {
       for (const Run& run : round) {
-        if (afterTheRecording == (run["tail"].value_or(0) >= 1)) chosen.push_back(&run);
+        if (!stop || run.stop() == *stop) chosen.push_back(&run);
       }
     }
     return chosen;
@@ -84,6 +95,11 @@ std::vector<double> valuesOf(const std::vector<const Run*>& runs, const std::str
   return values;
 }
 
+// 0 for no values, as median.
+double maximum(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 // "median (min-max)".
 std::string spread(const std::vector<double>& values, int decimals) {
   if (values.empty()) return "-";
@@ -94,17 +110,14 @@ std::string spread(const std::vector<double>& values, int decimals) {
 
 std::string verdict(bool met) { return met ? " ok" : " MISSED"; }
 
-int compare(const std::vector<Configuration>& configurations) {
+void compare(const std::vector<Configuration>& configurations) {
   std::vector<std::string> header{"figure", "target"};
   for (const Configuration& c : configurations) header.push_back(c.label);
   Table table(header);
   const Configuration& reference = configurations.front();
-  const double referenceCpu = median(valuesOf(reference.runs(true), "cpu"));
-  double referenceRss = 0;
-  for (double rss : valuesOf(reference.runs(true), "rss"))
-    referenceRss = std::max(referenceRss, rss);
-  for (double rss : valuesOf(reference.runs(false), "rss"))
-    referenceRss = std::max(referenceRss, rss);
+  // Without the reference's own figure (0 here), a relative target gets no verdict.
+  const double referenceCpu = median(valuesOf(reference.runs(Stop::afterTheRecording), "cpu"));
+  const double referenceRss = maximum(valuesOf(reference.runs(std::nullopt), "rss"));
 
   // Word latency over all words of all runs; the spread is that of the rounds' own figures.
   auto latencyRow = [&](const std::string& name, double fraction, double target) {
@@ -114,7 +127,7 @@ int compare(const std::vector<Configuration>& configurations) {
       for (const auto& round : c.rounds) {
         std::vector<double> words;
         for (const Run& run : round) {
-          if (run["tail"].value_or(0) < 1) continue;
+          if (run.stop() != Stop::afterTheRecording) continue;
           words.insert(words.end(), run.wordLatencies.begin(), run.wordLatencies.end());
         }
         if (!words.empty()) perRound.push_back(percentile(words, fraction));
@@ -136,63 +149,65 @@ int compare(const std::vector<Configuration>& configurations) {
 
   std::vector<std::string> cpu{"CPU cores while listening", "<= 0.5x " + reference.label};
   for (const Configuration& c : configurations) {
-    const auto values = valuesOf(c.runs(true), "cpu");
-    const double ratio = referenceCpu > 0 ? median(values) / referenceCpu : 0;
+    const auto values = valuesOf(c.runs(Stop::afterTheRecording), "cpu");
+    if (values.empty() || referenceCpu <= 0) {
+      cpu.push_back(spread(values, 3));
+      continue;
+    }
+    const double ratio = median(values) / referenceCpu;
     cpu.push_back(spread(values, 3) + " " + fixed(ratio, 2) + "x" +
-                  (&c == &reference || values.empty() ? "" : verdict(ratio <= 0.5)));
+                  (&c == &reference ? "" : verdict(ratio <= 0.5)));
   }
   table.add(cpu);
 
-  auto medianRow = [&](const std::string& name, const std::string& figure, bool afterTheRecording,
+  auto medianRow = [&](const std::string& name, const std::string& figure, Stop stop,
                        double target) {
     std::vector<std::string> row{name, "<= " + fixed(target, 2) + " median"};
     for (const Configuration& c : configurations) {
-      const auto values = valuesOf(c.runs(afterTheRecording), figure);
+      const auto values = valuesOf(c.runs(stop), figure);
       row.push_back(spread(values, 3) + (values.empty() ? "" : verdict(median(values) <= target)));
     }
     table.add(row);
   };
-  medianRow("last word's end -> utterance closed (s)", "closing", true, 0.5);
-  medianRow("stop in mid-speech -> end event (s)", "stop", false, 0.15);
+  medianRow("last word's end -> utterance closed (s)", "closing", Stop::afterTheRecording, 0.5);
+  medianRow("stop in mid-speech -> end event (s)", "stop", Stop::midSpeech, 0.15);
 
-  // The live transcripts' word errors; decode_speed measures the same set in batch.
+  // The live transcripts' word errors; decode_speed measures the same recordings in batch.
   std::vector<std::string> errors{"WER of the final transcripts, live", ""};
+  std::vector<std::string> rss{"peak RSS, VmHWM, max (MiB)", "<= " + reference.label};
+  std::vector<std::string> counts{"runs after / mid-speech", ""};
+  std::vector<std::string> words{"words left out / taken back (runs after)", ""};
   for (const Configuration& c : configurations) {
-    const auto edits = valuesOf(c.runs(true), "edits");
-    const auto words = valuesOf(c.runs(true), "words");
-    double sumEdits = 0, sumWords = 0;
-    for (double e : edits) sumEdits += e;
-    for (double w : words) sumWords += w;
-    errors.push_back(sumWords > 0 ? fixed(100.0 * sumEdits / sumWords, 1) + " %" : "-");
+    const auto after = c.runs(Stop::afterTheRecording);
+    double edits = 0, spoken = 0;
+    for (double e : valuesOf(after, "edits")) edits += e;
+    for (double w : valuesOf(after, "words")) spoken += w;
+    errors.push_back(spoken > 0 ? fixed(100.0 * edits / spoken, 1) + " %" : "-");
+
+    const double peak = maximum(valuesOf(c.runs(std::nullopt), "rss"));
+    rss.push_back(peak <= 0 ? "-"
+                            : fixed(peak, 1) + (&c == &reference || referenceRss <= 0
+                                                    ? ""
+                                                    : verdict(peak <= referenceRss)));
+
+    counts.push_back(std::to_string(after.size()) + " / " +
+                     std::to_string(c.runs(Stop::midSpeech).size()));
+    std::size_t unmatched = 0, taken = 0;
+    for (const Run* run : after) {
+      unmatched += static_cast<std::size_t>((*run)["unmatched"].value_or(0));
+      taken += static_cast<std::size_t>((*run)["taken"].value_or(0));
+    }
+    words.push_back(std::to_string(unmatched) + " / " + std::to_string(taken));
   }
   table.add(errors);
-
-  std::vector<std::string> rss{"peak RSS, VmHWM, max (MiB)", "<= " + reference.label};
-  std::vector<std::string> counts{"runs, words left out / taken back", ""};
-  for (const Configuration& c : configurations) {
-    double peak = 0;
-    std::size_t runs = 0, unmatched = 0, taken = 0;
-    for (bool after : {true, false}) {
-      for (const Run* run : c.runs(after)) {
-        peak = std::max(peak, (*run)["rss"].value_or(0));
-        ++runs;
-        if (!after) continue;
-        unmatched += static_cast<std::size_t>((*run)["unmatched"].value_or(0));
-        taken += static_cast<std::size_t>((*run)["taken"].value_or(0));
-      }
-    }
-    rss.push_back(fixed(peak, 1) + (&c == &reference ? "" : verdict(peak <= referenceRss)));
-    counts.push_back(std::to_string(runs) + ", " + std::to_string(unmatched) + " / " +
-                     std::to_string(taken));
-  }
   table.add(rss);
   table.add(counts);
+  table.add(words);
   table.print();
   std::printf(
       "\nmedian (min-max) over the runs; word latency over all words of all runs after the\n"
       "recording, with the range of the rounds' own figures. \"x\" is against %s.\n",
       reference.label.c_str());
-  return 0;
 }
 
 }  // namespace
@@ -201,6 +216,7 @@ int compare(const std::vector<Configuration>& configurations) {
 int main(int argc, char** argv) {
   using vornic::bench::Configuration;
   std::vector<Configuration> configurations;
+  bool incomplete = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const std::size_t equals = argument.find('=');
@@ -209,10 +225,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     const std::string label = argument.substr(0, equals);
-    const auto round = vornic::bench::readRound(argument.substr(equals + 1));
+    const std::string path = argument.substr(equals + 1);
+    const auto round = vornic::bench::readRound(path);
     if (!round || round->empty()) {
-      std::fprintf(stderr, "side_by_side: no runs in %s\n", argument.c_str() + equals + 1);
-      return 1;
+      std::fprintf(stderr, "side_by_side: no runs in %s; left out\n", path.c_str());
+      incomplete = true;
+      continue;
     }
     auto found = std::find_if(configurations.begin(), configurations.end(),
                               [&](const Configuration& c) { return c.label == label; });
@@ -223,8 +241,9 @@ int main(int argc, char** argv) {
     found->rounds.push_back(*round);
   }
   if (configurations.empty()) {
-    std::fprintf(stderr, "usage: side_by_side LABEL=FILE...\n");
+    std::fprintf(stderr, "side_by_side: no runs to compare\n");
     return 2;
   }
-  return vornic::bench::compare(configurations);
+  vornic::bench::compare(configurations);
+  return incomplete ? 1 : 0;
 }

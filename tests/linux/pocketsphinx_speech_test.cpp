@@ -304,10 +304,14 @@ TEST_F(PocketSphinxSpeech, StartsOverAfterAPauseOnOneClock) {
   }
   EXPECT_GE(wordOverlap(librivoxTranscript(first), one), 0.5) << one;
   EXPECT_GE(wordOverlap(librivoxTranscript(second), two), 0.5) << two;
-  // The text started over: no utterance repeats the one before it.
+  // The text started over: no utterance of several words is repeated at the next one's start.
   for (std::size_t i = 1; i < spoken.size(); ++i) {
-    const std::string& previous = spoken[i - 1].bestTranscription.formattedString;
-    EXPECT_NE(spoken[i].bestTranscription.formattedString.rfind(previous, 0), 0u) << previous;
+    const std::vector<std::string> previous =
+        wordsOf(spoken[i - 1].bestTranscription.formattedString);
+    const std::vector<std::string> next = wordsOf(spoken[i].bestTranscription.formattedString);
+    if (previous.size() < 2 || next.size() < previous.size()) continue;
+    EXPECT_FALSE(std::equal(previous.begin(), previous.end(), next.begin()))
+        << spoken[i].bestTranscription.formattedString;
   }
   expectConsistentSegments(calls, secondsOf(audio));
 }
@@ -315,7 +319,9 @@ TEST_F(PocketSphinxSpeech, StartsOverAfterAPauseOnOneClock) {
 TEST_F(PocketSphinxSpeech, ClosesAnUtteranceThatRunsTooLong) {
   const std::string name = "sense_and_sensibility_01_austen_64kb-0890";
   const Samples samples = librivoxSamples(name);
-  PocketSphinxSpeechService service(modelRoot, {.maxUtteranceSeconds = 2.0});
+  // A post-speech window of 2 s: only the limit can cut this recording's speech.
+  PocketSphinxSpeechService service(
+      modelRoot, {.maxUtteranceSeconds = 2.0, .decoderSettings = "-vad_postspeech 200"});
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   Recorder recorder;

@@ -11,16 +11,11 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "platform/linux/speech_models.h"
 
 namespace vornic {
-
-// The decoder settings the helper decodes with, as command-line words ("-maxhmmpf 5000 ..."):
-// fixed at build time. A benchmark build (VORNIC_BENCH_DECODER_SETTINGS) replaces them.
-std::string_view liveDecoderSettings();
 
 class PocketSphinxModel {
  public:

@@ -13,6 +13,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Tuned for live dictation (bench/README.md has the measurements):
+//  - the first pass alone (-fwdflat no -bestpath no): the later passes at an utterance's close
+//    rewrote words the user had already seen, so each word only settled seconds after it was
+//    said; the first pass's words mostly settle within a fraction of a second;
+//  - its language weight lowered from 6.5 to 5.5: the default suits a first pass that a second
+//    pass corrects; alone, 5.5 made the fewest errors here;
+//  - at most 3000 HMMs per frame, which halves the search's CPU;
+//  - an utterance closes after 0.15 s of silence instead of 0.5 s, so its words arrive sooner.
+#ifdef VORNIC_BENCH_DECODER_SETTINGS
+constexpr std::string_view liveSettings = VORNIC_BENCH_DECODER_SETTINGS;  // a benchmark build
+#else
+constexpr std::string_view liveSettings =
+    "-fwdflat no -bestpath no -lw 5.5 -maxhmmpf 3000 -vad_postspeech 15";
+#endif
+
 bool readable(const fs::path& path) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return false;
@@ -73,6 +88,8 @@ std::shared_ptr<SpeechRecognizer> PocketSphinxSpeechService::makeRecognizer(
   }
   return nullptr;
 }
+
+std::string_view liveDecoderSettings() { return liveSettings; }
 
 int PocketSphinxSpeechService::authorizationStatus() { return permissionAuthorized; }
 

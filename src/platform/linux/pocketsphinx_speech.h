@@ -29,15 +29,19 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "platform/linux/pocketsphinx_model.h"
 #include "platform/speech_service.h"
 
 namespace vornic {
 
 class PocketSphinxRequest;
+
+// The decoder settings the helper decodes with, as PocketSphinx command-line words, fixed at build
+// time; a benchmark build (VORNIC_BENCH_DECODER_SETTINGS) replaces them.
+std::string_view liveDecoderSettings();
 
 struct PocketSphinxOptions {
   // An utterance still open after this much speech (steady noise can keep it open) is closed.
