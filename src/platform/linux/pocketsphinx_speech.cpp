@@ -19,13 +19,13 @@ namespace fs = std::filesystem;
 //    said; the first pass's words mostly settle within a fraction of a second;
 //  - its language weight lowered from 6.5 to 5.5: the default suits a first pass that a second
 //    pass corrects; alone, 5.5 made the fewest errors here;
-//  - at most 3000 HMMs per frame, which halves the search's CPU;
+//  - at most 3000 HMMs and 10 words per frame, which more than halves the search's CPU;
 //  - an utterance closes after 0.15 s of silence instead of 0.5 s, so its words arrive sooner.
 #ifdef VORNIC_BENCH_DECODER_SETTINGS
 constexpr std::string_view liveSettings = VORNIC_BENCH_DECODER_SETTINGS;  // a benchmark build
 #else
 constexpr std::string_view liveSettings =
-    "-fwdflat no -bestpath no -lw 5.5 -maxhmmpf 3000 -vad_postspeech 15";
+    "-fwdflat no -bestpath no -lw 5.5 -maxhmmpf 3000 -maxwpf 10 -vad_postspeech 15";
 #endif
 
 bool readable(const fs::path& path) {
