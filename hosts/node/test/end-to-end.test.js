@@ -81,13 +81,18 @@ function record(recognition, act = () => {}) {
   });
 }
 
-// How many of the expected words appear in the text, in order.
+// The most expected words the text holds in order (a longest common subsequence), as the
+// process tests count: a misheard word costs only itself.
 function wordsInOrder(text, expected) {
-  let matched = 0;
+  let row = new Array(expected.length + 1).fill(0);
   for (const word of text.toLowerCase().split(/\s+/)) {
-    if (matched < expected.length && word === expected[matched]) matched += 1;
+    const next = [0];
+    for (let j = 0; j < expected.length; j += 1) {
+      next.push(word === expected[j] ? row[j] + 1 : Math.max(row[j + 1], next[j]));
+    }
+    row = next;
   }
-  return matched;
+  return row[expected.length];
 }
 
 test('speech: the transcript grows, stop() gives one final result and one end', { timeout: 90000 }, async () => {
