@@ -28,4 +28,30 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS pocketsphinx-en-us)
 # Without a pulse server the helper can only report "audio-capture".
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
 
+# What Debian asks of every package beside the program: the copyright file, the
+# changelog compressed as installed (-n: the same bytes from every build), and the
+# lintian override whose reason the file itself gives.
+include(GNUInstallDirs)
+set(VORNIC_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
+find_program(VORNIC_GZIP gzip REQUIRED)
+set(VORNIC_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${VORNIC_CHANGELOG}
+  COMMAND ${VORNIC_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/resources/debian/changelog
+          > ${VORNIC_CHANGELOG}
+  DEPENDS ${PROJECT_SOURCE_DIR}/resources/debian/changelog)
+add_custom_target(vornic-speech-changelog ALL DEPENDS ${VORNIC_CHANGELOG})
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${VORNIC_CHANGELOG}
+        DESTINATION ${VORNIC_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${CPACK_PACKAGE_NAME})
+
+# A stripped install drops the compiler's .comment notes as well, as Debian's own
+# package builds do; runs after the helper's install, which strips the symbols.
+install(CODE "
+  set(helper \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/vornic/vornic-speech\")
+  if(CMAKE_INSTALL_DO_STRIP AND EXISTS \"\${helper}\")
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${helper}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+
 include(CPack)

@@ -25,6 +25,9 @@ helper=$unpacked/$helper_dir/vornic-speech
 expected=$(printf '%s\n' \
   "$helper_dir/Info.plist" \
   "$helper_dir/vornic-speech" \
+  usr/share/doc/vornic-speech/changelog.gz \
+  usr/share/doc/vornic-speech/copyright \
+  usr/share/lintian/overrides/vornic-speech \
   usr/share/man/man1/vornic-speech.1.gz | sort)
 actual=$(cd "$unpacked" && find . ! -type d | sed 's|^\./||' | sort)
 [[ $actual == "$expected" ]] ||
@@ -35,6 +38,11 @@ cmp -s "$unpacked/$helper_dir/Info.plist" "$root/resources/Info.plist" ||
 gzip -dc "$unpacked/usr/share/man/man1/vornic-speech.1.gz" 2>/dev/null |
   cmp -s - "$root/resources/vornic-speech.1" ||
   fail "the manual page does not decompress to resources/vornic-speech.1"
+# The changelog's latest entry is the version being packed.
+changelog_version=$(gzip -dc "$unpacked/usr/share/doc/vornic-speech/changelog.gz" 2>/dev/null |
+  dpkg-parsechangelog -l - -S Version 2>/dev/null || true)
+[[ $changelog_version == "$(dpkg-deb -f "$deb" Version)" ]] ||
+  fail "the changelog's latest version ($changelog_version) is not the package's"
 # Hosts and packagers go by the README's list of installed files.
 for file in $expected; do
   grep -qF "/$file" "$root/README.md" || fail "README.md does not list /$file"
@@ -82,6 +90,37 @@ for soname in $needed; do
   fi
   [[ -n ${declared[$package]:-} ]] || fail "Depends lacks $package, which provides $soname"
 done
+
+# Debian's checks of the package: lintian, pedantic and with every tag shown, fails
+# on any error or warning (info and pedantic tags are listed but do not fail), and
+# on a run that did not finish (status 2).
+if ! command -v lintian >/dev/null; then
+  fail "lintian is not installed (scripts/install-deps installs it)"
+else
+  lintian_status=0
+  lintian_out=$(lintian -I -E --pedantic --fail-on error,warning --color never "$deb" 2>&1) ||
+    lintian_status=$?
+  echo "lintian (status $lintian_status): ${lintian_out:-nothing to report}"
+  [[ $lintian_status -eq 0 ]] && ! grep -qE '^[EW]: ' <<<"$lintian_out" ||
+    fail "lintian reports errors or warnings, or did not finish"
+fi
+
+# Debian's hardening, on the binary as packed: PIE, read-only relocations bound at
+# start (RELRO, BIND_NOW), the stack protector and fortified libc calls.
+# hardening-check exits non-zero when any is missing. It also asks for control-flow
+# protection, which dpkg-buildflags gives only from dpkg 1.22 (not in Debian 12):
+# required where the flags scripts/package asks for include it.
+if ! command -v hardening-check >/dev/null; then
+  fail "hardening-check is not installed (scripts/install-deps installs devscripts)"
+else
+  options=()
+  [[ $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) == *-fcf-protection* ]] ||
+    options+=(--nocfprotection)
+  hardening_status=0
+  hardening=$(hardening-check "${options[@]}" "$helper" 2>&1) || hardening_status=$?
+  echo "${hardening/#"$helper"/vornic-speech}"
+  [[ $hardening_status -eq 0 ]] || fail "hardening-check finds hardening missing"
+fi
 
 # The unpacked helper, started as a host starts it with a tag no model serves: an
 # error event and the end event, nothing on standard error, exit status 0.
