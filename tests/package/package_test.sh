@@ -92,8 +92,8 @@ for soname in $needed; do
 done
 
 # Debian's checks of the package: lintian, pedantic and with every tag shown, fails
-# on any error or warning (info and pedantic tags are listed but do not fail), and
-# on a run that did not finish (status 2).
+# on any error or warning (status 2 from --fail-on; info and pedantic tags are
+# listed but do not fail), and on a run that did not finish (status 1).
 if ! command -v lintian >/dev/null; then
   fail "lintian is not installed (scripts/install-deps installs it)"
 else
