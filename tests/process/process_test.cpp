@@ -289,6 +289,23 @@ TEST_F(SpeechTest, ServerDyingMidSessionIsAudioCapture) {
   EXPECT_EQ(helper.errorOutput(), "");
 }
 
+// The microphone goes away (a headset unplugged) while the server still has an output: the
+// server would move the recording to that output's monitor, and the speakers would be written
+// into the user's text.
+TEST_F(SpeechTest, MicrophoneRemovedMidSessionIsAudioCapture) {
+  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording), "silence:30"});
+  HelperProcess helper({"en-US"}, environmentFor(server));
+  ASSERT_TRUE(waitForAResult(helper));
+  ASSERT_EQ(server.pactl({"unload-module", "module-pipe-source"}), 0);
+  const auto error = helper.waitForLine(
+      [](const std::string& line) { return errorCode(line).has_value(); }, Seconds(10));
+  ASSERT_TRUE(error) << "still listening: " << ::testing::PrintToString(helper.lines());
+  EXPECT_EQ(errorCode(*error), "audio-capture");
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(eventGrammarViolation(helper.lines()), "");
+  EXPECT_EQ(helper.errorOutput(), "");
+}
+
 TEST_F(SpeechTest, ACorruptModelIsServiceNotAllowedWithStatusZero) {
   // Debian's English model with its Gaussian means overwritten: PocketSphinx
   // gives up on such a model by ending the process itself.
