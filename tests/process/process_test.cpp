@@ -1,10 +1,12 @@
 // The built helper, run as a host runs it, against a private sound server
 // whose microphone plays recorded LibriVox speech at real-time pace.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "support/helper_events.h"
@@ -259,6 +261,51 @@ TEST_F(SpeechTest, EndOfInputWhileTheServerDoesNotAnswerExitsAtOnce) {
   EXPECT_LT(took, Seconds(1.5)) << "the server's own wait is 3 s";
   EXPECT_TRUE(helper.lines().empty()) << "a cancel writes no event";
   std::printf("end of input to exit while the server is frozen: %.0f ms\n", took.count() * 1000);
+}
+
+// A host ends its child with kill() (SIGTERM), Ctrl-C reaches the terminal's foreground group
+// (SIGINT), a closed terminal hangs up (SIGHUP): each cancels as the end of input does, at once,
+// with status 0 and no event, while the helper listens and while its main thread waits on a
+// sound server that never answers.
+TEST_F(SpeechTest, TerminationSignalsCancelAtOnceWithoutEvent) {
+  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording), "silence:30"});
+  for (const bool frozen : {false, true}) {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(sigabbrev_np(number)) +
+                   (frozen ? ", server frozen" : ", listening"));
+      if (frozen) server.pause();
+      HelperProcess helper({"en-US"}, environmentFor(server));
+      if (frozen) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the server's wait
+      } else {
+        ASSERT_TRUE(waitForAResult(helper));
+      }
+      const auto sentAt = std::chrono::steady_clock::now();
+      ASSERT_EQ(::kill(helper.processId(), number), 0);
+      const auto status = helper.waitForExit(patience);
+      const Seconds took = std::chrono::steady_clock::now() - sentAt;
+      if (frozen) server.resume();
+      EXPECT_EQ(status, 0);
+      EXPECT_LT(took, Seconds(1.5)) << "the server's own wait is 3 s";
+      const auto lines = helper.lines();
+      EXPECT_EQ(eventGrammarViolation(lines), "");
+      for (const auto& line : lines) EXPECT_TRUE(resultText(line)) << "a cancel writes no event";
+      EXPECT_EQ(helper.errorOutput(), "");
+    }
+  }
+}
+
+// Started as nohup starts it, the helper keeps SIGHUP ignored: the host chose to outlive its
+// terminal.
+TEST_F(SpeechTest, AnIgnoredHangupStaysIgnored) {
+  PipeFeeder feeder(server.micPipe(), {"silence:30"});
+  HelperProcess helper({"en-US"}, environmentFor(server), StreamSetup{.hangupIgnored = true});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // capture has started
+  ASSERT_EQ(::kill(helper.processId(), SIGHUP), 0);
+  EXPECT_EQ(helper.waitForExit(Seconds(1)), std::nullopt);
+  helper.write("stop\n");
+  ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound));
+  EXPECT_EQ(helper.waitForExit(patience), 0);
 }
 
 TEST_F(SpeechTest, StopInSilenceIsNoSpeechWithinTheBound) {
