@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "support/helper_events.h"
@@ -350,6 +352,35 @@ TEST_F(SpeechTest, MicrophoneRemovedMidSessionIsAudioCapture) {
   EXPECT_EQ(errorCode(*error), "audio-capture");
   EXPECT_EQ(helper.waitForExit(patience), 0);
   EXPECT_EQ(eventGrammarViolation(helper.lines()), "");
+  EXPECT_EQ(helper.errorOutput(), "");
+}
+
+// A model whose words are in a legacy 8-bit encoding: every result it gave would be dropped as
+// ill-formed, and the host would see a bare end. Such a model is not offered at all. Here: the
+// English acoustic model with a vocabulary of four Latin-1 words, so that whatever is heard is
+// one of them.
+TEST_F(SpeechTest, AModelWhoseWordsAreNotUtf8IsNotOffered) {
+  const TemporaryFolder root("vornic-latin1-model");
+  makeBrokenModel(root.path(), "fr-fr", "fr-fr.lm.bin", std::nullopt);
+  const std::filesystem::path folder = std::filesystem::path(root.path()) / "fr-fr";
+  std::filesystem::remove(folder / "fr-fr.dict");
+  std::ofstream(folder / "fr-fr.dict", std::ios::binary)
+      << "caf\xe9 K AE F EY\nd\xe9j\xe0 D EY ZH AA\n\xe9t\xe9 EY T EY\nna\xefve N AA IY V\n";
+  std::ofstream(folder / "fr-fr.lm", std::ios::binary)
+      << "\\data\\\nngram 1=6\n\n\\1-grams:\n-0.6 </s>\n-99 <s>\n-0.6 caf\xe9\n-0.6 d\xe9j\xe0\n"
+         "-0.6 \xe9t\xe9\n-0.6 na\xefve\n\n\\end\\\n";
+
+  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording), "silence:30"});
+  auto environment = environmentFor(server);
+  environment["VORNIC_MODEL_DIR"] = root.path();
+  HelperProcess helper({"fr-FR"}, environment);
+  if (!helper.waitForExit(Seconds(10))) {
+    helper.write("stop\n");  // a helper that took the model: its end, to show what the host got
+  }
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(helper.lines(),
+            (std::vector<std::string>{R"({"type":"error","error":"language-not-supported"})",
+                                      R"({"type":"end"})"}));
   EXPECT_EQ(helper.errorOutput(), "");
 }
 
