@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "support/helper_events.h"
@@ -270,12 +271,18 @@ TEST_F(SpeechTest, EndOfInputWhileTheServerDoesNotAnswerExitsAtOnce) {
 // with status 0 and no event, while the helper listens and while its main thread waits on a
 // sound server that never answers.
 TEST_F(SpeechTest, TerminationSignalsCancelAtOnceWithoutEvent) {
-  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording), "silence:30"});
   for (const bool frozen : {false, true}) {
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
       SCOPED_TRACE(std::string(sigabbrev_np(number)) +
                    (frozen ? ", server frozen" : ", listening"));
-      if (frozen) server.pause();
+      // Each listening run hears the recording from its start.
+      std::optional<PipeFeeder> feeder;
+      if (frozen) {
+        server.pause();
+      } else {
+        feeder.emplace(server.micPipe(),
+                       std::vector<std::string>{librivoxFile(firstRecording), "silence:30"});
+      }
       HelperProcess helper({"en-US"}, environmentFor(server));
       if (frozen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the server's wait
