@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temporary_folder.h"
@@ -97,6 +98,23 @@ TEST_F(ModelFolder, ListsLocalesInNameOrderAndSkipsOthers) {
   EXPECT_EQ(identifiers, (std::vector<std::string>{"de-de", "en-us", "zz"}));
   EXPECT_TRUE(findSpeechModels(root / "missing").empty());
   EXPECT_TRUE(findSpeechModels(root / "stray.lm.bin").empty());
+}
+
+// Results carry the dictionary's words as they are: one in a legacy 8-bit encoding could give no
+// result that an event may hold. Well-formed UTF-8 beyond ASCII is fine.
+TEST_F(ModelFolder, SkipsAModelWhoseDictionaryIsNotUtf8) {
+  const std::vector<std::pair<std::string, std::string>> dictionaries{
+      {"fr-ca", "caf\xc3\xa9 K AE F EY\n"},  // UTF-8
+      {"fr-fr", "caf\xe9 K AE F EY\n"},      // Latin-1
+      {"fr-ch", "caf\xc3 K AE F EY\n"}};     // cut short
+  for (const auto& [name, dictionary] : dictionaries) {
+    touch(name + "/" + name + "/mdef");
+    touch(name + "/" + name + ".lm");
+    std::ofstream(root / name / (name + ".dict"), std::ios::binary) << dictionary;
+  }
+  std::vector<std::string> identifiers;
+  for (const SpeechModel& model : findSpeechModels(root)) identifiers.push_back(model.identifier);
+  EXPECT_EQ(identifiers, std::vector<std::string>{"fr-ca"});
 }
 
 TEST(DefaultModelRoot, HonoursTheEnvironment) {

@@ -1,10 +1,15 @@
 // The built helper, run as a host runs it, against a private sound server
 // whose microphone plays recorded LibriVox speech at real-time pace.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <thread>
 
 #include "support/helper_events.h"
@@ -261,6 +266,57 @@ TEST_F(SpeechTest, EndOfInputWhileTheServerDoesNotAnswerExitsAtOnce) {
   std::printf("end of input to exit while the server is frozen: %.0f ms\n", took.count() * 1000);
 }
 
+// A host ends its child with kill() (SIGTERM), Ctrl-C reaches the terminal's foreground group
+// (SIGINT), a closed terminal hangs up (SIGHUP): each cancels as the end of input does, at once,
+// with status 0 and no event, while the helper listens and while its main thread waits on a
+// sound server that never answers.
+TEST_F(SpeechTest, TerminationSignalsCancelAtOnceWithoutEvent) {
+  for (const bool frozen : {false, true}) {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(sigabbrev_np(number)) +
+                   (frozen ? ", server frozen" : ", listening"));
+      // Each listening run hears the recording from its start.
+      std::optional<PipeFeeder> feeder;
+      if (frozen) {
+        server.pause();
+      } else {
+        feeder.emplace(server.micPipe(),
+                       std::vector<std::string>{librivoxFile(firstRecording), "silence:30"});
+      }
+      HelperProcess helper({"en-US"}, environmentFor(server));
+      if (frozen) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the server's wait
+      } else {
+        ASSERT_TRUE(waitForAResult(helper));
+      }
+      const auto sentAt = std::chrono::steady_clock::now();
+      ASSERT_EQ(::kill(helper.processId(), number), 0);
+      const auto status = helper.waitForExit(patience);
+      const Seconds took = std::chrono::steady_clock::now() - sentAt;
+      if (frozen) server.resume();
+      EXPECT_EQ(status, 0);
+      EXPECT_LT(took, Seconds(1.5)) << "the server's own wait is 3 s";
+      const auto lines = helper.lines();
+      EXPECT_EQ(eventGrammarViolation(lines), "");
+      for (const auto& line : lines) EXPECT_TRUE(resultText(line)) << "a cancel writes no event";
+      EXPECT_EQ(helper.errorOutput(), "");
+    }
+  }
+}
+
+// Started as nohup starts it, the helper keeps SIGHUP ignored: the host chose to outlive its
+// terminal.
+TEST_F(SpeechTest, AnIgnoredHangupStaysIgnored) {
+  PipeFeeder feeder(server.micPipe(), {"silence:30"});
+  HelperProcess helper({"en-US"}, environmentFor(server), StreamSetup{.hangupIgnored = true});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // capture has started
+  ASSERT_EQ(::kill(helper.processId(), SIGHUP), 0);
+  EXPECT_EQ(helper.waitForExit(Seconds(1)), std::nullopt);
+  helper.write("stop\n");
+  ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound));
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+}
+
 TEST_F(SpeechTest, StopInSilenceIsNoSpeechWithinTheBound) {
   PipeFeeder feeder(server.micPipe(), {"silence:30"});
   HelperProcess helper({"en-US"}, environmentFor(server));
@@ -286,6 +342,52 @@ TEST_F(SpeechTest, ServerDyingMidSessionIsAudioCapture) {
   EXPECT_EQ(errorCode(*error), "audio-capture");
   EXPECT_EQ(helper.waitForExit(patience), 0);
   EXPECT_EQ(eventGrammarViolation(helper.lines()), "");
+  EXPECT_EQ(helper.errorOutput(), "");
+}
+
+// The microphone goes away (a headset unplugged) while the server still has an output: the
+// server would move the recording to that output's monitor, and the speakers would be written
+// into the user's text.
+TEST_F(SpeechTest, MicrophoneRemovedMidSessionIsAudioCapture) {
+  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording), "silence:30"});
+  HelperProcess helper({"en-US"}, environmentFor(server));
+  ASSERT_TRUE(waitForAResult(helper));
+  ASSERT_EQ(server.pactl({"unload-module", "module-pipe-source"}), 0);
+  const auto error = helper.waitForLine(
+      [](const std::string& line) { return errorCode(line).has_value(); }, Seconds(10));
+  ASSERT_TRUE(error) << "still listening: " << ::testing::PrintToString(helper.lines());
+  EXPECT_EQ(errorCode(*error), "audio-capture");
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(eventGrammarViolation(helper.lines()), "");
+  EXPECT_EQ(helper.errorOutput(), "");
+}
+
+// A model whose words are in a legacy 8-bit encoding: every result it gave would be dropped as
+// ill-formed, and the host would see a bare end. Such a model is not offered at all. Here: the
+// English acoustic model with a vocabulary of four Latin-1 words, so that whatever is heard is
+// one of them.
+TEST_F(SpeechTest, AModelWhoseWordsAreNotUtf8IsNotOffered) {
+  const TemporaryFolder root("vornic-latin1-model");
+  makeBrokenModel(root.path(), "fr-fr", "fr-fr.lm.bin", std::nullopt);
+  const std::filesystem::path folder = std::filesystem::path(root.path()) / "fr-fr";
+  std::filesystem::remove(folder / "fr-fr.dict");
+  std::ofstream(folder / "fr-fr.dict", std::ios::binary)
+      << "caf\xe9 K AE F EY\nd\xe9j\xe0 D EY ZH AA\n\xe9t\xe9 EY T EY\nna\xefve N AA IY V\n";
+  std::ofstream(folder / "fr-fr.lm", std::ios::binary)
+      << "\\data\\\nngram 1=6\n\n\\1-grams:\n-0.6 </s>\n-99 <s>\n-0.6 caf\xe9\n-0.6 d\xe9j\xe0\n"
+         "-0.6 \xe9t\xe9\n-0.6 na\xefve\n\n\\end\\\n";
+
+  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording), "silence:30"});
+  auto environment = environmentFor(server);
+  environment["VORNIC_MODEL_DIR"] = root.path();
+  HelperProcess helper({"fr-FR"}, environment);
+  if (!helper.waitForExit(Seconds(10))) {
+    helper.write("stop\n");  // a helper that took the model: its end, to show what the host got
+  }
+  EXPECT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(helper.lines(),
+            (std::vector<std::string>{R"({"type":"error","error":"language-not-supported"})",
+                                      R"({"type":"end"})"}));
   EXPECT_EQ(helper.errorOutput(), "");
 }
 

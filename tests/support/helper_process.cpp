@@ -76,17 +76,29 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
   }
   posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
-  // The helper starts with SIGPIPE at its default, as under most hosts, and
-  // not with the disposition this test process chose for itself.
+  // The helper starts with SIGPIPE and the termination signals at their
+  // default, as under most hosts, and not with the dispositions this test
+  // process chose or inherited.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
+  for (const int number : {SIGPIPE, SIGTERM, SIGINT}) sigaddset(&defaults, number);
+  // An ignored disposition is what a new program inherits; spawning sets no
+  // handler, so ignoring SIGHUP here for the moment of the spawn is enough.
+  struct sigaction ignore {
+  }, ownHangup{};
+  ignore.sa_handler = SIG_IGN;
+  if (streams.hangupIgnored) {
+    ::sigaction(SIGHUP, &ignore, &ownHangup);
+  } else {
+    sigaddset(&defaults, SIGHUP);
+  }
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   started = std::chrono::steady_clock::now();
   const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  if (streams.hangupIgnored) ::sigaction(SIGHUP, &ownHangup, nullptr);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(in.read);

@@ -19,8 +19,8 @@ namespace vornic::testsupport {
 
 using Seconds = std::chrono::duration<double>;
 
-// How the helper's standard streams are handed over, for hosts that do odd
-// things with them.
+// How the helper's standard streams (and signals) are handed over, for hosts
+// that do odd things with them.
 struct StreamSetup {
   bool inputClosed = false;       // descriptor 0 not open at all
   bool outputClosed = false;      // descriptor 1 not open at all
@@ -32,6 +32,9 @@ struct StreamSetup {
   bool outputNonBlocking = false;
   bool outputSocket = false;
   bool busyReader = false;
+  // Started as nohup starts a program: SIGHUP ignored. Otherwise SIGTERM, SIGINT and SIGHUP are
+  // at their default whatever this test process inherited.
+  bool hangupIgnored = false;
 };
 
 class HelperProcess {

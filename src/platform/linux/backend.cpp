@@ -49,7 +49,7 @@ class LinuxBackend {
 }  // namespace
 
 Platform& composePlatform() {
-  applyProcessSettings();
+  applyProcessSettings(TerminationSignals::cancel);
   return (new LinuxBackend())->platform();
 }
 

@@ -134,7 +134,11 @@ bool PulseAudioEngine::start() {
   pending.clear();
   framesDelivered = 0;
   phase = Phase::starting;
-  if (pa_stream_connect_record(stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
+  // DONT_MOVE: when the microphone goes away, the server would otherwise move the stream to
+  // another source, on a machine with speakers their monitor, and what they play would become
+  // the user's text. Unmovable, the stream is killed instead and the capture is lost.
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+  if (pa_stream_connect_record(stream, nullptr, &attributes, flags) < 0) {
     phase = Phase::idle;
     dropStreamLocked();
     return false;

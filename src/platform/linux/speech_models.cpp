@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string_view>
 #include <system_error>
+
+#include "text/utf8.h"
 
 namespace vornic {
 namespace {
@@ -77,6 +80,19 @@ std::optional<fs::path> dictionaryIn(const fs::path& folder, const std::string& 
   return std::nullopt;
 }
 
+// False only for a file that was read whole and is not UTF-8. One that cannot be read counts
+// as text, so that its model is offered and fails to load as any unreadable model does.
+bool readsAsUtf8(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string text;
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (!file || error) return true;
+  text.resize(static_cast<std::size_t>(size));
+  if (!file.read(text.data(), static_cast<std::streamsize>(text.size()))) return true;
+  return utf8::isWellFormed(text);
+}
+
 }  // namespace
 
 std::vector<SpeechModel> findSpeechModels(const std::filesystem::path& root) {
@@ -87,7 +103,9 @@ std::vector<SpeechModel> findSpeechModels(const std::filesystem::path& root) {
     std::optional<fs::path> acoustic = acousticModelIn(folder, name);
     std::optional<fs::path> language = languageModelIn(folder, name);
     std::optional<fs::path> dictionary = dictionaryIn(folder, name);
-    if (acoustic && language && dictionary) {
+    // The recogniser's words are the dictionary's bytes: from a dictionary in a legacy 8-bit
+    // encoding no result could be written, and the session would end without a word or error.
+    if (acoustic && language && dictionary && readsAsUtf8(*dictionary)) {
       models.push_back({name, *acoustic, *language, *dictionary});
     }
   }

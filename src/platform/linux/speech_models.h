@@ -13,9 +13,10 @@
 //   <root>/en-us/cmudict-en-us.dict   dictionary: <locale>.dict, else the first file in name
 //                                  order ending in .dict, else in .dic
 //
-// A folder that lacks any of the three is not a model. To add a language, drop its folder,
-// e.g. <root>/fr-fr/ with fr-fr/mdef..., fr-fr.lm.bin and fr.dict, next to en-us.
-// Names are compared byte by byte; hidden folders (leading dot) are skipped.
+// A folder that lacks any of the three is not a model, nor one whose dictionary is not UTF-8
+// (the words of every result come from it, and events carry UTF-8 only). To add a language, drop
+// its folder, e.g. <root>/fr-fr/ with fr-fr/mdef..., fr-fr.lm.bin and fr.dict, next to en-us. Names
+// are compared byte by byte; hidden folders (leading dot) are skipped.
 #pragma once
 
 #include <filesystem>
