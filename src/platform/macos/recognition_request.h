@@ -17,7 +17,8 @@ class SpeechFrameworkRequest final : public RecognitionRequest {
 
   void setShouldReportPartialResults(bool value) override;
   void setRequiresOnDeviceRecognition(bool value) override;
-  // Only from macOS 13 on, where the framework has it; earlier it is left at its default.
+  // Only when built with the macOS 13 SDK or later and run on macOS 13 or later, where the
+  // framework has it; otherwise it is left at its default.
   void setAddsPunctuation(bool value) override;
   // Appends the AVAudioPCMBuffer that the tap captured, the same object.
   void appendAudioPcmBuffer(const AudioBuffer& buffer) override;
