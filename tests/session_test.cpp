@@ -4,6 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <utility>
 
 #include "events/event_stream.h"
 #include "fakes/fake_platform.h"
@@ -115,6 +116,16 @@ TEST_F(SessionTest, EngineThatFailsToStartEndsWithAudioCaptureAndNoTask) {
   EXPECT_EQ(lines(), (std::vector<std::string>{errorLine("audio-capture"), endLine}));
   EXPECT_FALSE(p.log.contains("recognizer.task"));
   EXPECT_TRUE(p.err.writes().empty());
+}
+
+TEST_F(SessionTest, RecognizerOutlivesItsTask) {
+  // The start work item holds the only other reference, and lets it go once start returns.
+  auto recognizer = std::exchange(p.speech.recognizerToGive, nullptr);
+  session->start(std::move(recognizer));
+  EXPECT_FALSE(p.log.contains("recognizer.destroyed"));
+  session.reset();
+  EXPECT_EQ(callsAfter("task.destroyed"),
+            (std::vector<std::string>{"task.destroyed", "recognizer.destroyed"}));
 }
 
 TEST_F(SessionTest, HandlerOnlyPostsAndTheMainQueueReports) {

@@ -84,7 +84,8 @@ class SpeechRecognizer {
   virtual ~SpeechRecognizer() = default;
   virtual bool isAvailable() const = 0;
   virtual bool supportsOnDeviceRecognition() const = 0;
-  // The task runs on the request's audio, including what was appended before.
+  // The task runs on the request's audio, including what was appended before. The caller keeps
+  // the recogniser for as long as the task may run: the task alone does not keep it alive.
   virtual std::unique_ptr<RecognitionTask> recognitionTask(
       std::shared_ptr<RecognitionRequest> request, RecognitionResultHandler handler) = 0;
 };

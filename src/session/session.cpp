@@ -18,8 +18,9 @@ Session::Session(SessionServices services)
       engine(services.audio.makeAudioEngine()),
       request(services.speech.makeRequest()) {}
 
-void Session::start(std::shared_ptr<SpeechRecognizer> recognizer) {
+void Session::start(std::shared_ptr<SpeechRecognizer> chosen) {
   started = true;
+  recognizer = std::move(chosen);
   request->setShouldReportPartialResults(true);
   if (recognizer->supportsOnDeviceRecognition()) request->setRequiresOnDeviceRecognition(true);
   if (services.system.isMacOS13OrLater()) request->setAddsPunctuation(true);

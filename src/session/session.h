@@ -61,6 +61,9 @@ class Session {
   SessionServices services;
   std::unique_ptr<AudioEngine> engine;
   std::shared_ptr<RecognitionRequest> request;
+  // Held for as long as its task: the caller lets go once start returns, and a service may stop a
+  // task whose recogniser is gone. Declared before the task, so it also outlives its destruction.
+  std::shared_ptr<SpeechRecognizer> recognizer;
   std::unique_ptr<RecognitionTask> task;
   bool started = false;  // start has run: capture may be open, a task may answer
   std::string kept;      // the committed transcript

@@ -230,6 +230,7 @@ class FakeRecognitionRequest final : public RecognitionRequest {
 class FakeRecognitionTask final : public RecognitionTask {
  public:
   explicit FakeRecognitionTask(CallLog& log) : log(log) {}
+  ~FakeRecognitionTask() override { log.add("task.destroyed"); }
   void cancel() override { log.add("task.cancel"); }
 
  private:
@@ -239,6 +240,7 @@ class FakeRecognitionTask final : public RecognitionTask {
 class FakeSpeechRecognizer final : public SpeechRecognizer {
  public:
   explicit FakeSpeechRecognizer(CallLog& log) : log(log) {}
+  ~FakeSpeechRecognizer() override { log.add("recognizer.destroyed"); }
   bool isAvailable() const override { return available; }
   bool supportsOnDeviceRecognition() const override { return onDevice; }
   std::unique_ptr<RecognitionTask> recognitionTask(std::shared_ptr<RecognitionRequest> request,

@@ -1,6 +1,7 @@
 #include "support/sound_server.h"
 
 #include <signal.h>
+#include <unistd.h>  // mkdtemp on macOS
 
 #include <chrono>
 #include <cstdlib>

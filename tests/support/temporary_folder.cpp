@@ -1,6 +1,7 @@
 #include "support/temporary_folder.h"
 
 #include <stdlib.h>
+#include <unistd.h>  // mkdtemp on macOS
 
 #include <stdexcept>
 

@@ -3,7 +3,9 @@
 // no sample conversion on the way.
 //
 // Made on the engine's audio thread for one tap call; the strong reference keeps the framework's
-// buffer alive while the call lasts.
+// buffer alive while the call lasts. One without audio is the engine's last delivery once its
+// capture is lost (audio_engine.h): it travels through the tap like audio, so the loss reaches
+// exactly the request that this engine feeds.
 #pragma once
 
 #import <AVFoundation/AVFoundation.h>
@@ -15,16 +17,21 @@ namespace vornic {
 class CapturedAudioBuffer final : public AudioBuffer {
  public:
   explicit CapturedAudioBuffer(AVAudioPCMBuffer* buffer) : pcm(buffer) {}
+  // The lost capture: no audio.
+  CapturedAudioBuffer() = default;
 
   AudioFormat format() const override {
+    if (pcm == nil) return AudioFormat{};
     return AudioFormat{pcm.format.sampleRate, pcm.format.channelCount};
   }
-  std::uint32_t frameLength() const override { return pcm.frameLength; }
+  std::uint32_t frameLength() const override { return pcm == nil ? 0 : pcm.frameLength; }
 
+  bool isCaptureLost() const { return pcm == nil; }
+  // nil for the lost capture.
   AVAudioPCMBuffer* buffer() const { return pcm; }
 
  private:
-  AVAudioPCMBuffer* pcm;
+  AVAudioPCMBuffer* pcm = nil;
 };
 
 }  // namespace vornic

@@ -1,5 +1,9 @@
 #include "platform/macos/recognition_request.h"
 
+#include <Availability.h>
+
+#include <utility>
+
 #include "platform/macos/captured_audio_buffer.h"
 
 namespace vornic {
@@ -16,19 +20,50 @@ void SpeechFrameworkRequest::setRequiresOnDeviceRecognition(bool value) {
 }
 
 void SpeechFrameworkRequest::setAddsPunctuation(bool value) {
+  // Two guards: an SDK before macOS 13 does not declare the property at all (@available decides
+  // at run time only), and a helper built with a newer SDK may still run on macOS 12.
+#if __MAC_OS_X_VERSION_MAX_ALLOWED >= 130000
   if (@available(macOS 13.0, *)) {
     request.addsPunctuation = value;
   }
+#else
+  (void)value;
+#endif
 }
 
 void SpeechFrameworkRequest::appendAudioPcmBuffer(const AudioBuffer& buffer) {
   // Only this backend's engine feeds the request; a buffer of another kind carries no audio that
   // the framework could take.
-  if (const auto* captured = dynamic_cast<const CapturedAudioBuffer*>(&buffer)) {
-    [request appendAudioPCMBuffer:captured->buffer()];
+  const auto* captured = dynamic_cast<const CapturedAudioBuffer*>(&buffer);
+  if (captured == nullptr) return;
+  if (captured->isCaptureLost()) {
+    captureLost();
+    return;
   }
+  [request appendAudioPCMBuffer:captured->buffer()];
 }
 
 void SpeechFrameworkRequest::endAudio() { [request endAudio]; }
+
+void SpeechFrameworkRequest::whenCaptureLost(std::function<void()> report) {
+  std::unique_lock lock(mutex);
+  if (!lost) {
+    reporter = std::move(report);
+    return;
+  }
+  lock.unlock();
+  report();
+}
+
+void SpeechFrameworkRequest::captureLost() {
+  std::function<void()> report;
+  {
+    std::lock_guard lock(mutex);
+    if (lost) return;
+    lost = true;
+    report = std::move(reporter);
+  }
+  if (report) report();  // outside the lock: it calls into the session
+}
 
 }  // namespace vornic

@@ -60,6 +60,16 @@ typedef void (^AVAudioNodeTapBlock)(AVAudioPCMBuffer* buffer, AVAudioTime* when)
 - (void)stop;
 @end
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+// Posted after the engine has stopped itself because the input or output device changed.
+extern NSNotificationName const AVAudioEngineConfigurationChangeNotification
+    VORNIC_SDK_MACOS(10.10);
+#ifdef __cplusplus
+}
+#endif
+
 // Capture permission
 
 typedef NSString* AVMediaType;

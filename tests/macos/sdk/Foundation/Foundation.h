@@ -110,6 +110,27 @@ typedef struct {
 - (BOOL)isOperatingSystemAtLeastVersion:(NSOperatingSystemVersion)version VORNIC_SDK_MACOS(10.10);
 @end
 
+// Notifications
+
+typedef NSString* NSNotificationName;
+
+@interface NSNotification : NSObject <NSCopying>
+@end
+
+@interface NSOperationQueue : NSObject
+@property(class, readonly, strong) NSOperationQueue* mainQueue VORNIC_SDK_MACOS(10.6);
+@end
+
+@interface NSNotificationCenter : NSObject
+@property(class, readonly, strong) NSNotificationCenter* defaultCenter;
+- (id<NSObject>)addObserverForName:(nullable NSNotificationName)name
+                            object:(nullable id)obj
+                             queue:(nullable NSOperationQueue*)queue
+                        usingBlock:(void (^)(NSNotification* notification))block
+    VORNIC_SDK_MACOS(10.6);
+- (void)removeObserver:(id)observer;
+@end
+
 // NSThread
 
 @interface NSThread : NSObject

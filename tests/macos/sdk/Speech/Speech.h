@@ -48,7 +48,10 @@ VORNIC_SDK_MACOS(10.15)
 @interface SFSpeechRecognitionRequest : NSObject
 @property(nonatomic) BOOL shouldReportPartialResults;
 @property(nonatomic) BOOL requiresOnDeviceRecognition VORNIC_SDK_MACOS(10.15);
+// Declared from the macOS 13 SDK on: code built with an older SDK must not name it at all.
+#if __MAC_OS_X_VERSION_MAX_ALLOWED >= 130000
 @property(nonatomic) BOOL addsPunctuation VORNIC_SDK_MACOS(13.0);
+#endif
 @end
 
 VORNIC_SDK_MACOS(10.15)

@@ -6,11 +6,18 @@
 // The root class and the basic types of the Objective-C runtime.
 #pragma once
 
+#include <Availability.h>
+
 typedef long NSInteger;
 typedef unsigned long NSUInteger;
 
-// signed char on Intel Macs, bool on Apple silicon; either converts to and from C++ bool.
+// bool on Apple silicon, signed char on Intel Macs, as the SDK has it; scripts/check-macos-sources
+// compiles for both, so code that holds only for one of them fails there.
+#if defined(__aarch64__)
+typedef bool BOOL;
+#else
 typedef signed char BOOL;
+#endif
 #define YES __objc_yes
 #define NO __objc_no
 
