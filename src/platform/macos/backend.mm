@@ -16,6 +16,7 @@
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/standard_input.h"
 #include "platform/posix/standard_output.h"
+#include "platform/posix/termination_signals.h"
 #include "platform/posix/thread_clock.h"
 
 namespace vornic {
@@ -29,6 +30,8 @@ void applyProcessSettings() {
   // A host that has closed our standard output or error must not kill us with a signal: the
   // write fails and the line is dropped instead.
   std::signal(SIGPIPE, SIG_IGN);
+  // SIGTERM, SIGINT and SIGHUP end the helper as the end of input does: status 0, no event.
+  cancelOnTerminationSignals();
 }
 
 class MacBackend {
