@@ -101,9 +101,9 @@ export declare class SpeechRecognition extends EventTarget {
 
   /** Starts the helper. Throws a DOMException named InvalidStateError until the previous end. */
   start(): void;
-  /** Asks the helper for its final result; end follows. */
+  /** Asks the helper for its final result; end follows, with error "network" if it does not answer within 10 s. */
   stop(): void;
-  /** Cancels: error "aborted", then end; later output is dropped. */
+  /** Cancels (closes the helper's input, SIGTERM to its process group): error "aborted", then end; later output is dropped. */
   abort(): void;
 
   addEventListener<K extends keyof SpeechRecognitionEventMap>(

@@ -8,9 +8,24 @@ export const helperEnvironmentVariable = 'VORNIC_SPEECH_HELPER';
 /** Where the Debian package installs the helper. */
 export const installedHelperPath = '/usr/libexec/vornic/vornic-speech';
 
-// After abort() the helper exits as soon as it sees its input close; one that
-// does not is killed, so that end still comes.
-const abortGrace = 2000;
+// The helper promises its end within 4 s of "stop"; past this bound it is
+// taken for hung and its process group is ended.
+const stopBound = 10000;
+
+// Between SIGTERM to the helper's process group (on abort() or past the stop
+// bound) and SIGKILL to whatever is left of it.
+const killGrace = 2000;
+
+// Once the helper has exited, its last output is read for this long; a
+// descendant that still holds the pipes open does not delay the end longer.
+const exitGrace = 250;
+
+// The longest real line is the whole transcript; an unfinished line past this
+// is dropped rather than held.
+const maxLineBytes = 16 * 1024 * 1024;
+
+// The helper writes UTF-8 only: a line that is not is not one of its events.
+const utf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 
 // Enough of standard error for a diagnostic; a runaway helper cannot grow it.
 const maxErrorOutput = 8192;
@@ -148,6 +163,24 @@ function resultEvent(text, isFinal) {
   return new SpeechRecognitionEvent('result', { resultIndex: 0, results });
 }
 
+// The helper leads a process group of its own (it is spawned detached).
+function signalGroup(pid, signal) {
+  try {
+    process.kill(-pid, signal);
+  } catch {
+    // Every member has exited.
+  }
+}
+
+function groupExists(pid) {
+  try {
+    process.kill(-pid, 0);
+    return true;
+  } catch (error) {
+    return error.code === 'EPERM';
+  }
+}
+
 function describeExit(code, signal) {
   return signal
     ? `the speech helper was ended by ${signal} before its end event`
@@ -176,9 +209,21 @@ class Run {
   errorCode = null;
   lastText = undefined;
   warned = false;
-  pending = '';
+  // The bytes of the unfinished line, in pieces, and their total length.
+  pending = [];
+  pendingBytes = 0;
+  // Skipping the rest of a line that passed maxLineBytes.
+  overlong = false;
   errorOutput = '';
+  // Set once the helper has exited: its exit code and signal.
+  exit = null;
+  // Past the stop bound without an end event.
+  unanswered = false;
+  // Finish on the helper's exit rather than on the close of every pipe.
+  finishOnExit = false;
+  stopTimer = null;
   killTimer = null;
+  exitTimer = null;
 }
 
 export class SpeechRecognition extends EventTarget {
@@ -292,7 +337,8 @@ export class SpeechRecognition extends EventTarget {
 
     child.on('spawn', () => {
       run.spawned = true;
-      if (!run.aborted && !run.finished) this.dispatchEvent(new Event('start'));
+      if (run.finishOnExit) this.#terminate(run);
+      else if (!run.finished) this.dispatchEvent(new Event('start'));
     });
     child.on('error', (error) => {
       if (run.spawned) return;
@@ -301,13 +347,17 @@ export class SpeechRecognition extends EventTarget {
     });
     // The helper may be gone when "stop" is written; its exit tells the rest.
     child.stdin.on('error', () => {});
-    child.stdout.setEncoding('utf8');
+    // Bytes, not text: a line is decoded once it is whole.
     child.stdout.on('data', (chunk) => this.#read(run, chunk));
     child.stderr.setEncoding('utf8');
     child.stderr.on('data', (chunk) => {
       if (run.errorOutput.length < maxErrorOutput) {
         run.errorOutput = (run.errorOutput + chunk).slice(0, maxErrorOutput);
       }
+    });
+    child.on('exit', (code, signal) => {
+      run.exit = { code, signal };
+      if (run.finishOnExit || run.endSeen) this.#finishAfterExit(run);
     });
     // After every stream has closed, so that all output has been read.
     child.on('close', (code, signal) => this.#finish(run, code, signal));
@@ -318,6 +368,10 @@ export class SpeechRecognition extends EventTarget {
     if (!run || !run.child || run.stopRequested || run.aborted || run.finished) return;
     run.stopRequested = true;
     if (!run.child.stdin.writableEnded) run.child.stdin.write('stop\n');
+    run.stopTimer = setTimeout(() => {
+      run.unanswered = !run.endSeen;
+      this.#endGroup(run);
+    }, stopBound);
   }
 
   abort() {
@@ -325,18 +379,83 @@ export class SpeechRecognition extends EventTarget {
     if (!run || run.aborted || run.finished) return;
     run.aborted = true;
     if (!run.child) return;
+    // Its input's end alone cancels the helper; the signal also reaches a
+    // wrapper's descendants, which may hold its output open.
     run.child.stdin.end();
-    run.killTimer = setTimeout(() => run.child.kill('SIGKILL'), abortGrace);
+    this.#endGroup(run);
   }
 
-  #read(run, chunk) {
-    if (run.aborted || run.endSeen) return;
-    const lines = (run.pending + chunk).split('\n');
-    run.pending = lines.pop();
-    for (const line of lines) {
-      this.#line(run, line);
-      if (run.aborted || run.endSeen) return;
+  // SIGTERM to the helper's process group, SIGKILL to what is left of it after
+  // the grace; the run ends on the helper's exit.
+  #endGroup(run) {
+    if (run.finishOnExit) return;
+    run.finishOnExit = true;
+    // Else when it has started; a helper that cannot start finishes the run by its error.
+    if (run.spawned) this.#terminate(run);
+  }
+
+  #terminate(run) {
+    signalGroup(run.child.pid, 'SIGTERM');
+    run.killTimer = setTimeout(() => signalGroup(run.child.pid, 'SIGKILL'), killGrace);
+    if (run.exit) this.#finishAfterExit(run);
+  }
+
+  #finishAfterExit(run) {
+    if (run.exitTimer === null && !run.finished) {
+      const { code, signal } = run.exit;
+      run.exitTimer = setTimeout(() => this.#finish(run, code, signal), exitGrace);
     }
+  }
+
+  // Splits the output into lines, looking for a line feed only in the new
+  // bytes: the cost stays linear in the output, however long a line.
+  #read(run, chunk) {
+    let start = 0;
+    while (!run.aborted && !run.endSeen) {
+      const newline = chunk.indexOf(0x0a, start);
+      const piece = chunk.subarray(start, newline === -1 ? chunk.length : newline);
+      if (run.overlong) {
+        // Skipped up to its line feed.
+      } else if (run.pendingBytes + piece.length > maxLineBytes) {
+        run.pending = [];
+        run.pendingBytes = 0;
+        run.overlong = true;
+        this.#warn(run, `ignored a line from the speech helper longer than ${maxLineBytes} bytes`);
+      } else if (piece.length > 0) {
+        run.pending.push(piece);
+        run.pendingBytes += piece.length;
+      }
+      if (newline === -1) return;
+      if (run.overlong) run.overlong = false;
+      else this.#bytes(run, this.#takePending(run));
+      start = newline + 1;
+    }
+  }
+
+  #takePending(run) {
+    const bytes = Buffer.concat(run.pending, run.pendingBytes);
+    run.pending = [];
+    run.pendingBytes = 0;
+    return bytes;
+  }
+
+  #bytes(run, bytes) {
+    let line;
+    try {
+      line = utf8.decode(bytes);
+    } catch {
+      const shown = new TextDecoder().decode(bytes.subarray(0, 200));
+      this.#warn(run, `ignored a line from the speech helper that is not UTF-8: ${shown}`);
+      return;
+    }
+    this.#line(run, line);
+  }
+
+  // At most once per start(): one line is enough to diagnose a helper.
+  #warn(run, message) {
+    if (run.warned) return;
+    run.warned = true;
+    this.dispatchEvent(new SpeechRecognitionWarningEvent('warning', { message }));
   }
 
   // A line ending in \r\n parses too: JSON allows the \r as white space.
@@ -359,26 +478,27 @@ export class SpeechRecognition extends EventTarget {
       run.endSeen = true;
       // Nothing more to say to it; the helper exits right after its end.
       run.child.stdin.end();
-    } else if (!run.warned) {
-      run.warned = true;
+      // Its last line is read: a descendant holding the pipes cannot delay the end.
+      if (run.exit) this.#finishAfterExit(run);
+    } else {
       const shown = line.length > 200 ? `${line.slice(0, 200)}…` : line;
-      this.dispatchEvent(
-        new SpeechRecognitionWarningEvent('warning', {
-          message: `ignored a line from the speech helper that is not an event: ${shown}`,
-        }),
-      );
+      this.#warn(run, `ignored a line from the speech helper that is not an event: ${shown}`);
     }
   }
 
   #finish(run, code = null, signal = null) {
     if (run.finished) return;
     run.finished = true;
-    clearTimeout(run.killTimer);
+    clearTimeout(run.stopTimer);
+    clearTimeout(run.exitTimer);
+    // SIGKILL stays due only while a descendant of the helper holds on.
+    if (run.killTimer !== null && !groupExists(run.child.pid)) clearTimeout(run.killTimer);
+    // A descendant may still hold the pipes open: stop reading them.
+    run.child?.stdout.destroy();
+    run.child?.stderr.destroy();
     // A last line without a line feed.
-    if (run.pending !== '' && !run.aborted && !run.endSeen) {
-      const last = run.pending;
-      run.pending = '';
-      this.#line(run, last);
+    if (run.pendingBytes > 0 && !run.overlong && !run.aborted && !run.endSeen) {
+      this.#bytes(run, this.#takePending(run));
     }
 
     const diagnostic = run.errorOutput.trim();
@@ -389,6 +509,9 @@ export class SpeechRecognition extends EventTarget {
       error = run.failure;
     } else if (run.errorCode !== null) {
       error = { error: run.errorCode, message: diagnostic };
+    } else if (run.unanswered) {
+      const silence = `the speech helper did not answer within ${stopBound / 1000} seconds of stop`;
+      error = { error: 'network', message: diagnostic ? `${silence}: ${diagnostic}` : silence };
     } else if (!run.endSeen) {
       const exit = describeExit(code, signal);
       error = { error: 'network', message: diagnostic ? `${exit}: ${diagnostic}` : exit };

@@ -47,7 +47,10 @@ function record(recognition, act = () => {}) {
     act(recognition, 'result');
   });
   recognition.onerror = (event) => events.push({ error: event.error, message: event.message });
-  recognition.onwarning = () => events.push('warning');
+  recognition.onwarning = () => {
+    events.push('warning');
+    act(recognition, 'warning');
+  };
   recognition.onend = () => {
     events.push('end');
     setTimeout(() => ended(events), 150);
@@ -117,6 +120,17 @@ const cases = [
     expect: ['start', interim('one'), 'warning', interim('one two'), final('one two'), 'end'],
   },
   {
+    name: 'a line past 16 MiB: one warning while unfinished, the line dropped, reading goes on',
+    script: 'overlong',
+    act: (recognition, when) => when === 'warning' && recognition.stop(),
+    expect: ['start', interim('one'), 'warning', interim('one two'), final('one two'), 'end'],
+  },
+  {
+    name: 'a line that is not UTF-8 is dropped with the warning, not read with U+FFFD',
+    script: 'invalid-utf8',
+    expect: ['start', interim('one'), 'warning', interim('one two'), final('one two'), 'end'],
+  },
+  {
     name: "an error event carries the helper's diagnostic line; no final result",
     script: 'error-then-end',
     expect: [
@@ -164,10 +178,25 @@ const cases = [
     expect: [{ error: 'aborted', message: /aborted/ }, 'end'],
   },
   {
-    name: 'a helper that ignores abort() is killed, and end still comes',
+    name: 'a helper that ignores abort() and SIGTERM is killed, and end still comes',
     script: 'deaf',
     act: onFirstResult(abort),
     expect: ['start', interim('hello'), { error: 'aborted', message: /aborted/ }, 'end'],
+    signals: ['SIGTERM'],
+  },
+  {
+    name: 'a helper that does not answer stop() within 10 s is killed: "network", then end',
+    script: 'deaf',
+    act: onFirstResult(stop),
+    expect: [
+      'start',
+      interim('hello'),
+      { error: 'network', message: /did not answer within 10 seconds of stop/ },
+      'end',
+    ],
+    input: ['stop\n'],
+    signals: ['SIGTERM'],
+    timeout: 20000,
   },
   {
     name: 'a helper that does not exist',
@@ -195,7 +224,7 @@ const cases = [
 ];
 
 for (const c of cases) {
-  test(c.name, { timeout: 10000 }, async () => {
+  test(c.name, { timeout: c.timeout ?? 10000 }, async () => {
     const readLog = freshLog();
     const recognition = new SpeechRecognition({ helperPath: c.helperPath ?? fakeHelper });
     recognition.lang = c.lang ?? c.script ?? 'en-US';
@@ -206,8 +235,58 @@ for (const c of cases) {
       assert.deepEqual(log.flatMap((entry) => entry.input ?? []), c.input);
     }
     if (c.inputEnds) assert.ok(log.some((entry) => entry.inputEnd), 'the input was closed');
+    if (c.signals) {
+      assert.deepEqual(log.flatMap((entry) => entry.signal ?? []), c.signals);
+    }
   });
 }
+
+// A zombie has ended too: once its parent is gone, only init can reap it.
+function alive(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+const bounded = { timeout: 10000 };
+
+test("abort() ends the helper's process group; end comes on the helper's exit", bounded, async () => {
+  const readLog = freshLog();
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  recognition.lang = 'descendant';
+  recognition.interimResults = true;
+  let descendantAtEnd;
+  recognition.addEventListener('end', () => {
+    descendantAtEnd = alive(readLog().find((entry) => entry.descendant).descendant);
+  });
+  const events = await record(recognition, onFirstResult(abort));
+  const aborted = { error: 'aborted', message: /aborted/ };
+  assertEvents(events, ['start', interim('hello'), aborted, 'end']);
+  // It ignores SIGTERM and holds the output open: end did not wait for it...
+  assert.equal(descendantAtEnd, true);
+  // ...and SIGKILL follows the grace.
+  const { descendant } = readLog().find((entry) => entry.descendant);
+  for (let tries = 0; alive(descendant) && tries < 50; tries += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.equal(alive(descendant), false, 'the descendant was killed');
+});
+
+test("after its end event, end comes on the helper's exit, not its descendant's", bounded, async () => {
+  const readLog = freshLog();
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  recognition.lang = 'descendant-end';
+  recognition.interimResults = true;
+  try {
+    assertEvents(await record(recognition), ['start', interim('hello'), final('hello'), 'end']);
+  } finally {
+    const entry = readLog().find((logged) => logged.descendant);
+    if (entry) process.kill(entry.descendant, 'SIGKILL');
+  }
+});
 
 test('the tag reaches the helper as one argument, untouched by any shell', async () => {
   const recognition = new SpeechRecognition({ helperPath: fakeHelper });
