@@ -2,6 +2,30 @@
 // backed by the vornic-speech helper process and its line protocol.
 import { spawn } from 'node:child_process';
 
+import {
+  SpeechGrammarList,
+  SpeechRecognitionAlternative,
+  SpeechRecognitionErrorEvent,
+  SpeechRecognitionEvent,
+  SpeechRecognitionResult,
+  SpeechRecognitionResultList,
+  SpeechRecognitionWarningEvent,
+} from './events.js';
+import { close, follow, noPhrases, transcriptOf } from './phrases.js';
+
+export {
+  SpeechGrammar,
+  SpeechGrammarList,
+  SpeechRecognitionAlternative,
+  SpeechRecognitionErrorEvent,
+  SpeechRecognitionEvent,
+  SpeechRecognitionPhrase,
+  SpeechRecognitionResult,
+  SpeechRecognitionResultList,
+  SpeechRecognitionWarningEvent,
+  resultsData,
+} from './events.js';
+
 /** Environment variable that names the helper when no helperPath is given. */
 export const helperEnvironmentVariable = 'VORNIC_SPEECH_HELPER';
 
@@ -19,6 +43,11 @@ const killGrace = 2000;
 // Once the helper has exited, its last output is read for this long; a
 // descendant that still holds the pipes open does not delay the end longer.
 const exitGrace = 250;
+
+// Text unchanged for this long makes a final result: past the helper's
+// revisions at an utterance's close and the pauses inside a sentence (measured
+// with tools/measure-pause.js; see the README).
+const phrasePause = 1000;
 
 // The longest real line is the whole transcript; an unfinished line past this
 // is dropped rather than held.
@@ -42,125 +71,18 @@ function processLanguage() {
   return new Intl.DateTimeFormat().resolvedOptions().locale;
 }
 
-export class SpeechRecognitionAlternative {
-  #transcript;
-  #confidence;
+// The helper reports no confidence. A final result gets 1, so that a filter
+// on a confidence threshold keeps it; an interim one 0.
+const finalConfidence = 1;
+const interimConfidence = 0;
 
-  constructor(transcript, confidence) {
-    this.#transcript = transcript;
-    this.#confidence = confidence;
-  }
-
-  get transcript() {
-    return this.#transcript;
-  }
-
-  get confidence() {
-    return this.#confidence;
-  }
-}
-
-// Shared by a result (a list of alternatives) and the result list: indexed
-// access, length, item() and iteration, read-only as in the Web API.
-class ReadOnlyList {
-  #items;
-
-  constructor(items) {
-    this.#items = Object.freeze([...items]);
-    this.#items.forEach((value, index) => {
-      Object.defineProperty(this, index, { value, enumerable: true });
-    });
-  }
-
-  get length() {
-    return this.#items.length;
-  }
-
-  item(index) {
-    return this.#items[index] ?? null;
-  }
-
-  [Symbol.iterator]() {
-    return this.#items[Symbol.iterator]();
-  }
-}
-
-export class SpeechRecognitionResult extends ReadOnlyList {
-  #isFinal;
-
-  constructor(alternatives, isFinal) {
-    super(alternatives);
-    this.#isFinal = isFinal;
-  }
-
-  get isFinal() {
-    return this.#isFinal;
-  }
-}
-
-export class SpeechRecognitionResultList extends ReadOnlyList {}
-
-export class SpeechRecognitionEvent extends Event {
-  #resultIndex;
-  #results;
-
-  constructor(type, { resultIndex = 0, results }) {
-    super(type);
-    this.#resultIndex = resultIndex;
-    this.#results = results;
-  }
-
-  get resultIndex() {
-    return this.#resultIndex;
-  }
-
-  get results() {
-    return this.#results;
-  }
-}
-
-export class SpeechRecognitionErrorEvent extends Event {
-  #error;
-  #message;
-
-  constructor(type, { error, message = '' }) {
-    super(type);
-    this.#error = error;
-    this.#message = message;
-  }
-
-  get error() {
-    return this.#error;
-  }
-
-  get message() {
-    return this.#message;
-  }
-}
-
-/** Not in the Web API: the helper wrote a line that is not one of its events. */
-export class SpeechRecognitionWarningEvent extends Event {
-  #message;
-
-  constructor(type, { message }) {
-    super(type);
-    this.#message = message;
-  }
-
-  get message() {
-    return this.#message;
-  }
-}
-
-// The helper reports no confidence.
-const unknownConfidence = 0;
-
-function resultEvent(text, isFinal) {
-  const alternative = new SpeechRecognitionAlternative(text, unknownConfidence);
-  const results = new SpeechRecognitionResultList([
-    new SpeechRecognitionResult([alternative], isFinal),
-  ]);
-  return new SpeechRecognitionEvent('result', { resultIndex: 0, results });
+function result(words, index, isFinal) {
+  const transcript = transcriptOf(words, index);
+  const alternative = new SpeechRecognitionAlternative(
+    transcript,
+    isFinal ? finalConfidence : interimConfidence,
+  );
+  return new SpeechRecognitionResult([alternative], isFinal);
 }
 
 // The helper leads a process group of its own (it is spawned detached).
@@ -198,6 +120,7 @@ function cannotStart(helperPath, error) {
 class Run {
   child = null;
   helperPath = '';
+  continuous = false;
   interimResults = false;
   spawned = false;
   // Why it never ran: an error event's fields.
@@ -207,8 +130,19 @@ class Run {
   finished = false;
   endSeen = false;
   errorCode = null;
-  lastText = undefined;
   warned = false;
+  // The results so far (phrases.js), and the final ones as dispatched.
+  phrases = noPhrases;
+  finalResults = [];
+  // A result line came, with or without words.
+  resultSeen = false;
+  // audiostart and soundstart were dispatched; speech is open (speechstart
+  // without its speechend).
+  heard = false;
+  speaking = false;
+  // Not continuous, and the first final result has come: later text is dropped.
+  closed = false;
+  pauseTimer = null;
   // The bytes of the unfinished line, in pieces, and their total length.
   pending = [];
   pendingBytes = 0;
@@ -226,11 +160,31 @@ class Run {
   exitTimer = null;
 }
 
+// The event handler properties: on<type> for each.
+const eventTypes = [
+  'audiostart',
+  'soundstart',
+  'speechstart',
+  'speechend',
+  'soundend',
+  'audioend',
+  'result',
+  'nomatch',
+  'error',
+  'start',
+  'end',
+  'warning',
+];
+
 export class SpeechRecognition extends EventTarget {
   #helperPath;
   #lang = processLanguage();
   #continuous = false;
   #interimResults = false;
+  #maxAlternatives = 1;
+  #processLocally = false;
+  #grammars = new SpeechGrammarList();
+  #phrases = [];
   #run = null;
   #handlers = new Map();
 
@@ -247,8 +201,8 @@ export class SpeechRecognition extends EventTarget {
     this.#lang = String(value);
   }
 
-  // The helper listens until stop() or the end of its recognition either way;
-  // kept so that code written for the Web API can set it.
+  // false: the recognition ends after its first final result; true: it runs
+  // until stop() or abort().
   get continuous() {
     return this.#continuous;
   }
@@ -265,44 +219,45 @@ export class SpeechRecognition extends EventTarget {
     this.#interimResults = Boolean(value);
   }
 
-  get onstart() {
-    return this.#handler('start');
+  // Kept for code written for the Web API: the helper gives one alternative.
+  get maxAlternatives() {
+    return this.#maxAlternatives;
   }
 
-  set onstart(value) {
-    this.#setHandler('start', value);
+  set maxAlternatives(value) {
+    // As a WebIDL unsigned long.
+    this.#maxAlternatives = Number(value) >>> 0;
   }
 
-  get onresult() {
-    return this.#handler('result');
+  // Kept: the helper runs on the device wherever its recogniser can (see the README).
+  get processLocally() {
+    return this.#processLocally;
   }
 
-  set onresult(value) {
-    this.#setHandler('result', value);
+  set processLocally(value) {
+    this.#processLocally = Boolean(value);
   }
 
-  get onerror() {
-    return this.#handler('error');
+  // Kept, not used: the helper takes no grammar, as browsers take none today.
+  get grammars() {
+    return this.#grammars;
   }
 
-  set onerror(value) {
-    this.#setHandler('error', value);
+  set grammars(value) {
+    if (!(value instanceof SpeechGrammarList)) {
+      throw new TypeError('grammars must be a SpeechGrammarList');
+    }
+    this.#grammars = value;
   }
 
-  get onend() {
-    return this.#handler('end');
+  // Phrases for contextual biasing: the helper has none, so start() with any
+  // ends with "phrases-not-supported".
+  get phrases() {
+    return this.#phrases;
   }
 
-  set onend(value) {
-    this.#setHandler('end', value);
-  }
-
-  get onwarning() {
-    return this.#handler('warning');
-  }
-
-  set onwarning(value) {
-    this.#setHandler('warning', value);
+  set phrases(value) {
+    this.#phrases = Array.from(value);
   }
 
   start() {
@@ -312,11 +267,20 @@ export class SpeechRecognition extends EventTarget {
     const run = new Run();
     this.#run = run;
     run.helperPath = findHelper(this.#helperPath);
+    run.continuous = this.#continuous;
     run.interimResults = this.#interimResults;
     const lang = this.#lang || processLanguage();
     if (lang.includes('\0')) {
       // It cannot be passed as an argument, and no locale has one.
       run.failure = { error: 'language-not-supported', message: 'the language tag holds a NUL' };
+      setImmediate(() => this.#finish(run));
+      return;
+    }
+    if (this.#phrases.length > 0) {
+      run.failure = {
+        error: 'phrases-not-supported',
+        message: 'the speech helper offers no contextual biasing',
+      };
       setImmediate(() => this.#finish(run));
       return;
     }
@@ -365,7 +329,11 @@ export class SpeechRecognition extends EventTarget {
 
   stop() {
     const run = this.#run;
-    if (!run || !run.child || run.stopRequested || run.aborted || run.finished) return;
+    if (run) this.#requestStop(run);
+  }
+
+  #requestStop(run) {
+    if (!run.child || run.stopRequested || run.aborted || run.finished) return;
     run.stopRequested = true;
     if (!run.child.stdin.writableEnded) run.child.stdin.write('stop\n');
     run.stopTimer = setTimeout(() => {
@@ -469,9 +437,7 @@ export class SpeechRecognition extends EventTarget {
     }
     const type = event !== null && typeof event === 'object' ? event.type : undefined;
     if (type === 'result' && typeof event.text === 'string') {
-      if (run.errorCode !== null) return;
-      run.lastText = event.text;
-      if (run.interimResults) this.dispatchEvent(resultEvent(event.text, false));
+      if (run.errorCode === null && !run.closed) this.#transcript(run, event.text);
     } else if (type === 'error' && typeof event.error === 'string') {
       run.errorCode ??= event.error;
     } else if (type === 'end') {
@@ -486,9 +452,70 @@ export class SpeechRecognition extends EventTarget {
     }
   }
 
+  // A new running transcript: the open result's words, if they changed.
+  #transcript(run, text) {
+    run.resultSeen = true;
+    const before = run.phrases.current;
+    run.phrases = follow(run.phrases, text);
+    const words = run.phrases.current;
+    if (words.length === before.length && words.every((word, i) => word === before[i])) return;
+    clearTimeout(run.pauseTimer);
+    // A revision may take the open words away; the next words reopen it.
+    if (words.length === 0) return;
+    // A result means that audio and speech were heard.
+    const live = () => !run.aborted && !run.finished;
+    if (!run.heard) {
+      run.heard = true;
+      this.dispatchEvent(new Event('audiostart'));
+      if (live()) this.dispatchEvent(new Event('soundstart'));
+    }
+    if (!run.speaking && live()) {
+      run.speaking = true;
+      this.dispatchEvent(new Event('speechstart'));
+    }
+    if (run.interimResults && live()) this.dispatchEvent(this.#resultEvent(run, true));
+    if (live()) run.pauseTimer = setTimeout(() => this.#phraseEnd(run), phrasePause);
+  }
+
+  // The open result has not changed for the pause: it becomes final.
+  #phraseEnd(run) {
+    if (run.aborted || run.finished || run.closed) return;
+    this.#closePhrase(run);
+    if (!run.continuous && !run.aborted && !run.finished) {
+      // As in a browser: one final result, then the end.
+      run.closed = true;
+      this.#requestStop(run);
+    }
+  }
+
+  #closePhrase(run) {
+    if (run.phrases.current.length === 0) return;
+    run.phrases = close(run.phrases);
+    const index = run.finalResults.length;
+    run.finalResults.push(result(run.phrases.finals[index], index, true));
+    if (run.speaking) {
+      run.speaking = false;
+      this.dispatchEvent(new Event('speechend'));
+      if (run.aborted) return;
+    }
+    this.dispatchEvent(this.#resultEvent(run, false));
+  }
+
+  // The finals, and the open result after them when `open`; resultIndex is
+  // the first result that changed: the open one, or the newest final.
+  #resultEvent(run, open) {
+    const results = [...run.finalResults];
+    if (open) results.push(result(run.phrases.current, results.length, false));
+    return new SpeechRecognitionEvent('result', {
+      resultIndex: results.length - 1,
+      results: new SpeechRecognitionResultList(results),
+    });
+  }
+
   #finish(run, code = null, signal = null) {
     if (run.finished) return;
     run.finished = true;
+    clearTimeout(run.pauseTimer);
     clearTimeout(run.stopTimer);
     clearTimeout(run.exitTimer);
     // SIGKILL stays due only while a descendant of the helper holds on.
@@ -517,16 +544,41 @@ export class SpeechRecognition extends EventTarget {
       error = { error: 'network', message: diagnostic ? `${exit}: ${diagnostic}` : exit };
     }
 
-    if (error) {
-      this.dispatchEvent(new SpeechRecognitionErrorEvent('error', error));
-    } else if (run.lastText !== undefined) {
-      // The helper's lines carry no final flag: an end without an error means
-      // its last text was final (a final result, or the wait after "stop").
-      this.dispatchEvent(resultEvent(run.lastText, true));
+    // The helper's lines carry no final flag: an end without an error means
+    // that its last text was final (a final result, or the wait after "stop").
+    if (!error && !run.closed) {
+      this.#closePhrase(run);
+      // A final result with no words at all: as the Web API defines nomatch.
+      if (run.resultSeen && run.finalResults.length === 0) {
+        this.dispatchEvent(
+          new SpeechRecognitionEvent('nomatch', { results: new SpeechRecognitionResultList([]) }),
+        );
+      }
     }
+    if (run.speaking) this.dispatchEvent(new Event('speechend'));
+    if (run.heard) {
+      this.dispatchEvent(new Event('soundend'));
+      this.dispatchEvent(new Event('audioend'));
+    }
+    if (error) this.dispatchEvent(new SpeechRecognitionErrorEvent('error', error));
     // Idle before end, so that an end handler may start again.
     this.#run = null;
     this.dispatchEvent(new Event('end'));
+  }
+
+  static {
+    for (const type of eventTypes) {
+      Object.defineProperty(this.prototype, `on${type}`, {
+        get() {
+          return this.#handler(type);
+        },
+        set(value) {
+          this.#setHandler(type, value);
+        },
+        enumerable: true,
+        configurable: true,
+      });
+    }
   }
 
   #handler(type) {

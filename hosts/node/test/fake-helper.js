@@ -85,6 +85,30 @@ const scripts = {
   descendant: [['descendant'], ['out', result('hello')], ['untilInputEnd']],
   // Its end event, then its exit, while that descendant lives on.
   'descendant-end': [['descendant'], ['out', result('hello')], ['out', end]],
+  // Two phrases with a pause between them, the second ended by "stop".
+  phrases: [
+    ['out', result('hello')],
+    ['wait', 50],
+    ['out', result('hello world')],
+    ['wait', 2500],
+    ['out', result('hello world how')],
+    ['wait', 50],
+    ['out', result('hello world how are you')],
+    ['untilStop'],
+    ['out', result('hello world how are you today')],
+    ['out', end],
+  ],
+  // Words already final revised: between kept words, then at the finals' end.
+  revision: [
+    ['out', result('he was not an ill')],
+    ['wait', 2500],
+    ['out', result('he was knot an ill disposed')],
+    ['wait', 50],
+    ['out', result('he was not and ill-disposed young man')],
+    ['out', end],
+  ],
+  empty: [['out', result('')], ['out', end]],
+  'no-speech': [['out', '{"type":"error","error":"no-speech"}\n'], ['out', end]],
   echo: [['out', result(JSON.stringify(process.argv.slice(2)))], ['out', end]],
 };
 

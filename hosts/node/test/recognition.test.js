@@ -29,22 +29,42 @@ function freshLog() {
       .map((line) => JSON.parse(line));
 }
 
+// The events that say what is heard, left out of a comparison unless it asks.
+const hearing = ['audiostart', 'soundstart', 'speechstart', 'speechend', 'soundend', 'audioend'];
+
 // Everything the recognition dispatches, as plain values, up to its end and
-// for a short while after it (so that a second end would show).
+// for a short while after it (so that a second end would show). A result
+// event is { index: resultIndex, results: its transcripts, an open one
+// marked with "…" }; every event is checked: finals never change, only the
+// last result is open, one alternative each, confidence 1 for a final, 0 for
+// an open one.
 function record(recognition, act = () => {}) {
   const events = [];
+  const finals = [];
   let ended;
   const done = new Promise((resolve) => (ended = resolve));
   recognition.onstart = () => events.push('start');
+  for (const type of [...hearing, 'nomatch']) {
+    recognition.addEventListener(type, () => events.push(type));
+  }
   recognition.addEventListener('result', (event) => {
-    assert.equal(event.resultIndex, 0);
-    assert.equal(event.results.length, 1);
-    assert.equal(event.results.item(0), event.results[0]);
-    const [result] = event.results;
-    assert.equal(result.length, 1);
-    assert.equal(result[0].confidence, 0);
-    events.push({ result: result[0].transcript, isFinal: result.isFinal });
-    act(recognition, 'result');
+    const { results, resultIndex } = event;
+    assert.equal(results.item(0), results[0]);
+    const texts = [...results].map((result, i) => {
+      assert.equal(result.length, 1, 'one alternative');
+      const [{ transcript, confidence }] = result;
+      assert.equal(confidence, result.isFinal ? 1 : 0);
+      if (i < finals.length) {
+        assert.deepEqual([transcript, result.isFinal], [finals[i], true], 'finals never change');
+      } else if (result.isFinal) {
+        finals.push(transcript);
+      } else {
+        assert.equal(i, results.length - 1, 'only the last result is open');
+      }
+      return result.isFinal ? transcript : `${transcript}…`;
+    });
+    events.push({ index: resultIndex, results: texts });
+    act(recognition, 'result', event);
   });
   recognition.onerror = (event) => events.push({ error: event.error, message: event.message });
   recognition.onwarning = () => {
@@ -61,8 +81,9 @@ function record(recognition, act = () => {}) {
   return done;
 }
 
-// Error messages are compared by pattern.
-function assertEvents(actual, expected) {
+// Error messages are compared by pattern; the hearing events only when asked.
+function assertEvents(recorded, expected, { hearingToo = false } = {}) {
+  const actual = hearingToo ? recorded : recorded.filter((event) => !hearing.includes(event));
   assert.equal(actual.length, expected.length, JSON.stringify(actual));
   expected.forEach((want, i) => {
     if (want?.message instanceof RegExp) {
@@ -74,8 +95,8 @@ function assertEvents(actual, expected) {
   });
 }
 
-const interim = (text) => ({ result: text, isFinal: false });
-const final = (text) => ({ result: text, isFinal: true });
+const interim = (text) => ({ index: 0, results: [`${text}…`] });
+const final = (text) => ({ index: 0, results: [text] });
 const onFirstResult = (action) => {
   let done = false;
   return (recognition, when) => {
@@ -191,12 +212,97 @@ const cases = [
     expect: [
       'start',
       interim('hello'),
+      // Unchanged for the pause while the helper is silent.
+      final('hello'),
       { error: 'network', message: /did not answer within 10 seconds of stop/ },
       'end',
     ],
     input: ['stop\n'],
     signals: ['SIGTERM'],
     timeout: 20000,
+  },
+  {
+    name: 'phrases: text unchanged for a pause is final, later speech opens the next result',
+    script: 'phrases',
+    // Stops when the second result opens.
+    act: (recognition, when, event) => event?.results.length === 2 && recognition.stop(),
+    hearingToo: true,
+    expect: [
+      'start',
+      'audiostart',
+      'soundstart',
+      'speechstart',
+      interim('hello'),
+      interim('hello world'),
+      'speechend',
+      final('hello world'),
+      'speechstart',
+      { index: 1, results: ['hello world', ' how…'] },
+      { index: 1, results: ['hello world', ' how are you…'] },
+      { index: 1, results: ['hello world', ' how are you today…'] },
+      'speechend',
+      { index: 1, results: ['hello world', ' how are you today'] },
+      'soundend',
+      'audioend',
+      'end',
+    ],
+    input: ['stop\n'],
+  },
+  {
+    name: 'without interim results, each phrase comes once, final',
+    script: 'phrases',
+    interimResults: false,
+    act: (recognition, when) => when === 'result' && recognition.stop(),
+    expect: [
+      'start',
+      final('hello world'),
+      { index: 1, results: ['hello world', ' how are you today'] },
+      'end',
+    ],
+  },
+  {
+    name: 'continuous false: the first final result ends it ("stop"), later text is dropped',
+    script: 'phrases',
+    continuous: false,
+    interimResults: false,
+    hearingToo: true,
+    expect: [
+      'start',
+      'audiostart',
+      'soundstart',
+      'speechstart',
+      'speechend',
+      final('hello world'),
+      'soundend',
+      'audioend',
+      'end',
+    ],
+    input: ['stop\n'],
+  },
+  {
+    name: 'a revision of final words changes no final; one at their end goes to the open result',
+    script: 'revision',
+    expect: [
+      'start',
+      interim('he was not an ill'),
+      final('he was not an ill'),
+      { index: 1, results: ['he was not an ill', ' disposed…'] },
+      { index: 1, results: ['he was not an ill', ' and ill-disposed young man…'] },
+      { index: 1, results: ['he was not an ill', ' and ill-disposed young man'] },
+      'end',
+    ],
+  },
+  {
+    name: 'a final result without words is nomatch, with no hearing events',
+    script: 'empty',
+    hearingToo: true,
+    expect: ['start', 'nomatch', 'end'],
+  },
+  {
+    name: '"no-speech" stays an error',
+    script: 'no-speech',
+    hearingToo: true,
+    expect: ['start', { error: 'no-speech', message: '' }, 'end'],
   },
   {
     name: 'a helper that does not exist',
@@ -229,7 +335,8 @@ for (const c of cases) {
     const recognition = new SpeechRecognition({ helperPath: c.helperPath ?? fakeHelper });
     recognition.lang = c.lang ?? c.script ?? 'en-US';
     recognition.interimResults = c.interimResults ?? true;
-    assertEvents(await record(recognition, c.act), c.expect);
+    recognition.continuous = c.continuous ?? true;
+    assertEvents(await record(recognition, c.act), c.expect, c);
     const log = readLog();
     if (c.input) {
       assert.deepEqual(log.flatMap((entry) => entry.input ?? []), c.input);
@@ -292,8 +399,7 @@ test('the tag reaches the helper as one argument, untouched by any shell', async
   const recognition = new SpeechRecognition({ helperPath: fakeHelper });
   const lang = `echo "$(touch ${scratch}/pwned)"; x='*' \`id\` > out`;
   recognition.lang = lang;
-  const events = await record(recognition);
-  assert.deepEqual(events, ['start', final(JSON.stringify([lang])), 'end']);
+  assertEvents(await record(recognition), ['start', final(JSON.stringify([lang])), 'end']);
   assert.throws(() => readFileSync(join(scratch, 'pwned')), { code: 'ENOENT' });
 });
 
