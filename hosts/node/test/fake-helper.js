@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Stands in for vornic-speech: plays the scripted output named by the first
-// word of its argument (the language tag), so that every way a helper can
-// behave is reproducible. When FAKE_HELPER_LOG names a file, it records its
+// word of its argument (the language tag) or by FAKE_HELPER_SCRIPT, so that
+// every way a helper can behave is reproducible. When FAKE_HELPER_LOG names a file, it records its
 // arguments and process group, every chunk read on standard input, the end of
 // that input, the signals it was told to ignore and the process id of any
 // descendant it starts.
@@ -137,7 +137,8 @@ const write = (stream, data) => new Promise((resolve) => stream.write(data, reso
 
 const processGroup = (stat) => Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]);
 log({ argv: process.argv.slice(2), group: processGroup(readFileSync('/proc/self/stat', 'utf8')) });
-const script = scripts[(process.argv[2] ?? '').split(' ')[0]];
+// FAKE_HELPER_SCRIPT names the script where the tag cannot (the Electron part validates tags).
+const script = scripts[process.env.FAKE_HELPER_SCRIPT ?? (process.argv[2] ?? '').split(' ')[0]];
 if (!script) {
   process.stderr.write(`fake-helper: no script for ${process.argv[2]}\n`);
   process.exit(3);
