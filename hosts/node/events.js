@@ -50,8 +50,9 @@ export class SpeechRecognitionEvent extends Event {
   #resultIndex;
   #results;
 
-  constructor(type, { resultIndex = 0, results } = {}) {
-    super(type);
+  constructor(type, init = {}) {
+    super(type, init);
+    const { resultIndex = 0, results } = init;
     if (!(results instanceof SpeechRecognitionResultList)) {
       throw new TypeError('results must be a SpeechRecognitionResultList');
     }
@@ -72,8 +73,9 @@ export class SpeechRecognitionErrorEvent extends Event {
   #error;
   #message;
 
-  constructor(type, { error, message = '' }) {
-    super(type);
+  constructor(type, init) {
+    super(type, init);
+    const { error, message = '' } = init;
     this.#error = String(error);
     this.#message = String(message);
   }

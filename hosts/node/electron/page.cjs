@@ -65,8 +65,9 @@ function installSpeechRecognition(key) {
     #resultIndex;
     #results;
 
-    constructor(type, { resultIndex = 0, results } = {}) {
-      super(type);
+    constructor(type, init = {}) {
+      super(type, init);
+      const { resultIndex = 0, results } = init;
       if (!(results instanceof SpeechRecognitionResultList)) {
         throw new TypeError('results must be a SpeechRecognitionResultList');
       }
@@ -87,8 +88,9 @@ function installSpeechRecognition(key) {
     #error;
     #message;
 
-    constructor(type, { error, message = '' }) {
-      super(type);
+    constructor(type, init) {
+      super(type, init);
+      const { error, message = '' } = init;
       this.#error = String(error);
       this.#message = String(message);
     }
