@@ -120,6 +120,8 @@ for (const [name, list] of [['appended', appended], ['revised', revised]]) {
   });
   console.log(`${name} spans by length: ${counts.join(', ')}`);
 }
+const inSpeech = appended.filter((entry) => entry.span < 2).map((entry) => entry.span);
+console.log(`longest unchanged span inside speech (under 2 s): ${Math.max(...inSpeech).toFixed(2)} s`);
 const longRevised = revised.filter((entry) => entry.span > 0.5).sort((a, b) => b.span - a.span);
 for (const entry of longRevised.slice(0, 10)) {
   console.log(`  revised after ${entry.span.toFixed(2)} s: "${entry.from.slice(-60)}" -> "${entry.to.slice(-60)}"`);
