@@ -44,10 +44,10 @@ const killGrace = 2000;
 // descendant that still holds the pipes open does not delay the end longer.
 const exitGrace = 250;
 
-// Text unchanged for this long makes a final result: past the helper's
-// revisions at an utterance's close and the pauses inside a sentence (measured
-// with tools/measure-pause.js; see the README).
-const phrasePause = 1000;
+// Text unchanged for this long makes a final result: longer than the pauses
+// inside a sentence and the helper's late revisions (at most 0.86 s and 0.66 s
+// measured with tools/measure-pause.js; see the README).
+const phrasePause = 1200;
 
 // The longest real line is the whole transcript; an unfinished line past this
 // is dropped rather than held.

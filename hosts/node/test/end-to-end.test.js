@@ -73,9 +73,8 @@ function record(recognition, act = () => {}) {
       act(entry, recognition, events);
     };
     recognition.onstart = () => push('start');
-    for (const type of ['audiostart', 'soundstart', 'speechstart', 'speechend', 'soundend', 'audioend', 'nomatch']) {
-      recognition.addEventListener(type, () => push(type));
-    }
+    const hearing = ['audiostart', 'soundstart', 'speechstart', 'speechend', 'soundend', 'audioend'];
+    for (const type of [...hearing, 'nomatch']) recognition.addEventListener(type, () => push(type));
     // Finals never change: each event's first results are those already final.
     const finals = [];
     recognition.onresult = (event) => {
@@ -86,7 +85,8 @@ function record(recognition, act = () => {}) {
       });
       assert.equal(event.resultIndex, results.length - 1);
       const last = results.at(-1);
-      push({ result: last[0].transcript, isFinal: last.isFinal, index: event.resultIndex, finals: [...finals] });
+      const { transcript } = last[0];
+      push({ result: transcript, isFinal: last.isFinal, index: event.resultIndex, finals: [...finals] });
     };
     recognition.onerror = (event) => push({ error: event.error, message: event.message });
     recognition.onwarning = (event) => push({ warning: event.message });

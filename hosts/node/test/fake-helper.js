@@ -1,10 +1,10 @@
 #!/usr/bin/env node
 // Stands in for vornic-speech: plays the scripted output named by the first
 // word of its argument (the language tag) or by FAKE_HELPER_SCRIPT, so that
-// every way a helper can behave is reproducible. When FAKE_HELPER_LOG names a file, it records its
-// arguments and process group, every chunk read on standard input, the end of
-// that input, the signals it was told to ignore and the process id of any
-// descendant it starts.
+// every way a helper can behave is reproducible. When FAKE_HELPER_LOG names a
+// file, it records its arguments and process group, every chunk read on
+// standard input, the end of that input, the signals it was told to ignore and
+// the process id of any descendant it starts.
 import { spawn } from 'node:child_process';
 import { appendFileSync, readFileSync } from 'node:fs';
 
