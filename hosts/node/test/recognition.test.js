@@ -7,7 +7,9 @@ import { after, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
+  SpeechGrammarList,
   SpeechRecognition,
+  SpeechRecognitionPhrase,
   findHelper,
   helperEnvironmentVariable,
   installedHelperPath,
@@ -501,4 +503,52 @@ test('the helper is helperPath, else the environment variable, else the installe
     if (saved === undefined) delete process.env[helperEnvironmentVariable];
     else process.env[helperEnvironmentVariable] = saved;
   }
+});
+
+test('results survive a structured clone: plain own fields, text and flags kept', async () => {
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  recognition.lang = 'phrases';
+  recognition.interimResults = true;
+  recognition.continuous = true;
+  const copies = [];
+  recognition.addEventListener('result', (event) => {
+    copies.push(structuredClone(event.results));
+    if (event.results.length === 2) recognition.stop();
+  });
+  await record(recognition);
+  const last = copies.at(-1);
+  assert.equal(last.length, 2);
+  assert.deepEqual(
+    [0, 1].map((i) => [last[i][0].transcript, last[i][0].confidence, last[i].isFinal, last[i].length]),
+    [
+      ['hello world', 1, true, 1],
+      [' how are you today', 1, true, 1],
+    ],
+  );
+  assert.deepEqual(copies[0][0][0], { transcript: 'hello', confidence: 0 });
+});
+
+test('the draft attributes: kept as given, one alternative; phrases refused before any helper', async () => {
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  for (const type of [...hearing, 'nomatch']) assert.equal(recognition[`on${type}`], null, type);
+  assert.equal(recognition.maxAlternatives, 1);
+  recognition.maxAlternatives = '3';
+  assert.equal(recognition.maxAlternatives, 3);
+  assert.equal(recognition.processLocally, false);
+  recognition.processLocally = 1;
+  assert.equal(recognition.processLocally, true);
+  const grammars = new SpeechGrammarList();
+  grammars.addFromString('#JSGF V1.0; grammar colors; public <color> = red | blue;', 1);
+  recognition.grammars = grammars;
+  assert.equal(recognition.grammars.item(0).weight, 1);
+  assert.throws(() => (recognition.grammars = []), TypeError);
+
+  // With maxAlternatives 3 a result still has its one alternative (record checks it).
+  recognition.lang = 'echo';
+  assertEvents(await record(recognition), ['start', final('["echo"]'), 'end']);
+
+  const readLog = freshLog();
+  recognition.phrases = [new SpeechRecognitionPhrase('azure', 5)];
+  assertEvents(await record(recognition), [{ error: 'phrases-not-supported', message: /biasing/ }, 'end']);
+  assert.deepEqual(readLog(), [], 'no helper started');
 });
