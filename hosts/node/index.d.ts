@@ -15,7 +15,7 @@ export interface SpeechRecognitionOptions {
   helperPath?: string;
 }
 
-/** The Web Speech API's error codes. */
+/** The Web Speech API's error codes, as in the current draft; "bad-grammar" as the DOM's types still list it. */
 export type SpeechRecognitionErrorCode =
   | 'aborted'
   | 'audio-capture'
@@ -24,17 +24,20 @@ export type SpeechRecognitionErrorCode =
   | 'network'
   | 'no-speech'
   | 'not-allowed'
+  | 'phrases-not-supported'
   | 'service-not-allowed';
 
 export declare class SpeechRecognitionAlternative {
-  private constructor();
+  /** Not in the Web API, where only the recogniser makes them: for tests and hosts that relay events. */
+  constructor(transcript: string, confidence: number);
   readonly transcript: string;
-  /** The helper reports none: always 0. */
+  /** The helper reports none: 1 for a final result, 0 for an interim one. */
   readonly confidence: number;
 }
 
 export declare class SpeechRecognitionResult implements Iterable<SpeechRecognitionAlternative> {
-  private constructor();
+  /** Not in the Web API: for tests and hosts that relay events. */
+  constructor(alternatives: Iterable<SpeechRecognitionAlternative>, isFinal: boolean);
   readonly length: number;
   readonly isFinal: boolean;
   readonly [index: number]: SpeechRecognitionAlternative;
@@ -43,22 +46,40 @@ export declare class SpeechRecognitionResult implements Iterable<SpeechRecogniti
 }
 
 export declare class SpeechRecognitionResultList implements Iterable<SpeechRecognitionResult> {
-  private constructor();
+  /** Not in the Web API: for tests and hosts that relay events. */
+  constructor(results: Iterable<SpeechRecognitionResult>);
   readonly length: number;
   readonly [index: number]: SpeechRecognitionResult;
   item(index: number): SpeechRecognitionResult | null;
   [Symbol.iterator](): Iterator<SpeechRecognitionResult>;
 }
 
+/** As the DOM's EventInit, which @types/node does not declare. */
+export interface SpeechEventInit {
+  bubbles?: boolean;
+  cancelable?: boolean;
+  composed?: boolean;
+}
+
+export interface SpeechRecognitionEventInit extends SpeechEventInit {
+  resultIndex?: number;
+  results: SpeechRecognitionResultList;
+}
+
 export declare class SpeechRecognitionEvent extends Event {
-  constructor(type: string, init: { resultIndex?: number; results: SpeechRecognitionResultList });
-  /** Always 0: the one result holds the whole running transcript. */
+  constructor(type: string, init: SpeechRecognitionEventInit);
+  /** The first result that changed: the open one, or the newest final. */
   readonly resultIndex: number;
   readonly results: SpeechRecognitionResultList;
 }
 
+export interface SpeechRecognitionErrorEventInit extends SpeechEventInit {
+  error: SpeechRecognitionErrorCode;
+  message?: string;
+}
+
 export declare class SpeechRecognitionErrorEvent extends Event {
-  constructor(type: string, init: { error: SpeechRecognitionErrorCode; message?: string });
+  constructor(type: string, init: SpeechRecognitionErrorEventInit);
   readonly error: SpeechRecognitionErrorCode;
   /** The helper's diagnostic, or why it could not be started or why it ended; may be empty. */
   readonly message: string;
@@ -70,10 +91,47 @@ export declare class SpeechRecognitionWarningEvent extends Event {
   readonly message: string;
 }
 
+/** Kept, not used: the helper takes no grammar. */
+export declare class SpeechGrammar {
+  constructor(src?: string, weight?: number);
+  src: string;
+  weight: number;
+}
+
+export declare class SpeechGrammarList implements Iterable<SpeechGrammar> {
+  constructor();
+  readonly length: number;
+  item(index: number): SpeechGrammar | null;
+  addFromURI(src: string, weight?: number): void;
+  addFromString(string: string, weight?: number): void;
+  [Symbol.iterator](): Iterator<SpeechGrammar>;
+}
+
+/** A phrase for contextual biasing; the helper offers none (start() then fails with "phrases-not-supported"). */
+export declare class SpeechRecognitionPhrase {
+  constructor(phrase: string, boost?: number);
+  readonly phrase: string;
+  readonly boost: number;
+}
+
+/** A result list as plain data, as the Electron part sends it. */
+export interface SpeechRecognitionResultData {
+  isFinal: boolean;
+  alternatives: { transcript: string; confidence: number }[];
+}
+export declare function resultsData(results: SpeechRecognitionResultList): SpeechRecognitionResultData[];
+
 export interface SpeechRecognitionEventMap {
-  start: Event;
+  audiostart: Event;
+  soundstart: Event;
+  speechstart: Event;
+  speechend: Event;
+  soundend: Event;
+  audioend: Event;
   result: SpeechRecognitionEvent;
+  nomatch: SpeechRecognitionEvent;
   error: SpeechRecognitionErrorEvent;
+  start: Event;
   end: Event;
   warning: SpeechRecognitionWarningEvent;
 }
@@ -88,22 +146,37 @@ export declare class SpeechRecognition extends EventTarget {
   constructor(options?: SpeechRecognitionOptions);
   /** The language tag given to the helper; by default the process's locale. */
   lang: string;
-  /** Kept for code written for the Web API; the helper listens until stop() either way. */
+  /** false (default): ends after the first final result; true: runs until stop() or abort(). */
   continuous: boolean;
-  /** Also dispatch each running transcript before the final one. */
+  /** Also dispatch the open result as it changes, before it is final. */
   interimResults: boolean;
+  /** Kept; the helper gives one alternative. */
+  maxAlternatives: number;
+  /** Kept; the helper recognises on the device wherever its recogniser can (see the README). */
+  processLocally: boolean;
+  /** Kept, not used. */
+  grammars: SpeechGrammarList;
+  /** Any phrase makes start() end with "phrases-not-supported". */
+  phrases: SpeechRecognitionPhrase[];
 
-  onstart: Handler<Event>;
+  onaudiostart: Handler<Event>;
+  onsoundstart: Handler<Event>;
+  onspeechstart: Handler<Event>;
+  onspeechend: Handler<Event>;
+  onsoundend: Handler<Event>;
+  onaudioend: Handler<Event>;
   onresult: Handler<SpeechRecognitionEvent>;
+  onnomatch: Handler<SpeechRecognitionEvent>;
   onerror: Handler<SpeechRecognitionErrorEvent>;
+  onstart: Handler<Event>;
   onend: Handler<Event>;
   onwarning: Handler<SpeechRecognitionWarningEvent>;
 
   /** Starts the helper. Throws a DOMException named InvalidStateError until the previous end. */
   start(): void;
-  /** Asks the helper for its final result; end follows. */
+  /** Asks the helper for its final result; end follows, with error "network" if it does not answer within 10 s. */
   stop(): void;
-  /** Cancels: error "aborted", then end; later output is dropped. */
+  /** Cancels (closes the helper's input, SIGTERM to its process group): error "aborted", then end; later output is dropped. */
   abort(): void;
 
   addEventListener<K extends keyof SpeechRecognitionEventMap>(

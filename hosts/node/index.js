@@ -2,15 +2,59 @@
 // backed by the vornic-speech helper process and its line protocol.
 import { spawn } from 'node:child_process';
 
+import {
+  SpeechGrammarList,
+  SpeechRecognitionAlternative,
+  SpeechRecognitionErrorEvent,
+  SpeechRecognitionEvent,
+  SpeechRecognitionResult,
+  SpeechRecognitionResultList,
+  SpeechRecognitionWarningEvent,
+} from './events.js';
+import { close, follow, noPhrases, transcriptOf } from './phrases.js';
+
+export {
+  SpeechGrammar,
+  SpeechGrammarList,
+  SpeechRecognitionAlternative,
+  SpeechRecognitionErrorEvent,
+  SpeechRecognitionEvent,
+  SpeechRecognitionPhrase,
+  SpeechRecognitionResult,
+  SpeechRecognitionResultList,
+  SpeechRecognitionWarningEvent,
+  resultsData,
+} from './events.js';
+
 /** Environment variable that names the helper when no helperPath is given. */
 export const helperEnvironmentVariable = 'VORNIC_SPEECH_HELPER';
 
 /** Where the Debian package installs the helper. */
 export const installedHelperPath = '/usr/libexec/vornic/vornic-speech';
 
-// After abort() the helper exits as soon as it sees its input close; one that
-// does not is killed, so that end still comes.
-const abortGrace = 2000;
+// The helper promises its end within 4 s of "stop"; past this bound it is
+// taken for hung and its process group is ended.
+const stopBound = 10000;
+
+// Between SIGTERM to the helper's process group (on abort() or past the stop
+// bound) and SIGKILL to whatever is left of it.
+const killGrace = 2000;
+
+// Once the helper has exited, its last output is read for this long; a
+// descendant that still holds the pipes open does not delay the end longer.
+const exitGrace = 250;
+
+// Text unchanged for this long makes a final result: longer than the pauses
+// inside a sentence and the helper's late revisions (at most 0.86 s and 0.66 s
+// measured with tools/measure-pause.js; see the README).
+const phrasePause = 1200;
+
+// The longest real line is the whole transcript; an unfinished line past this
+// is dropped rather than held.
+const maxLineBytes = 16 * 1024 * 1024;
+
+// The helper writes UTF-8 only: a line that is not is not one of its events.
+const utf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 
 // Enough of standard error for a diagnostic; a runaway helper cannot grow it.
 const maxErrorOutput = 8192;
@@ -27,125 +71,36 @@ function processLanguage() {
   return new Intl.DateTimeFormat().resolvedOptions().locale;
 }
 
-export class SpeechRecognitionAlternative {
-  #transcript;
-  #confidence;
+// The helper reports no confidence. A final result gets 1, so that a filter
+// on a confidence threshold keeps it; an interim one 0.
+const finalConfidence = 1;
+const interimConfidence = 0;
 
-  constructor(transcript, confidence) {
-    this.#transcript = transcript;
-    this.#confidence = confidence;
-  }
+function result(words, index, isFinal) {
+  const transcript = transcriptOf(words, index);
+  const alternative = new SpeechRecognitionAlternative(
+    transcript,
+    isFinal ? finalConfidence : interimConfidence,
+  );
+  return new SpeechRecognitionResult([alternative], isFinal);
+}
 
-  get transcript() {
-    return this.#transcript;
-  }
-
-  get confidence() {
-    return this.#confidence;
+// The helper leads a process group of its own (it is spawned detached).
+function signalGroup(pid, signal) {
+  try {
+    process.kill(-pid, signal);
+  } catch {
+    // Every member has exited.
   }
 }
 
-// Shared by a result (a list of alternatives) and the result list: indexed
-// access, length, item() and iteration, read-only as in the Web API.
-class ReadOnlyList {
-  #items;
-
-  constructor(items) {
-    this.#items = Object.freeze([...items]);
-    this.#items.forEach((value, index) => {
-      Object.defineProperty(this, index, { value, enumerable: true });
-    });
+function groupExists(pid) {
+  try {
+    process.kill(-pid, 0);
+    return true;
+  } catch (error) {
+    return error.code === 'EPERM';
   }
-
-  get length() {
-    return this.#items.length;
-  }
-
-  item(index) {
-    return this.#items[index] ?? null;
-  }
-
-  [Symbol.iterator]() {
-    return this.#items[Symbol.iterator]();
-  }
-}
-
-export class SpeechRecognitionResult extends ReadOnlyList {
-  #isFinal;
-
-  constructor(alternatives, isFinal) {
-    super(alternatives);
-    this.#isFinal = isFinal;
-  }
-
-  get isFinal() {
-    return this.#isFinal;
-  }
-}
-
-export class SpeechRecognitionResultList extends ReadOnlyList {}
-
-export class SpeechRecognitionEvent extends Event {
-  #resultIndex;
-  #results;
-
-  constructor(type, { resultIndex = 0, results }) {
-    super(type);
-    this.#resultIndex = resultIndex;
-    this.#results = results;
-  }
-
-  get resultIndex() {
-    return this.#resultIndex;
-  }
-
-  get results() {
-    return this.#results;
-  }
-}
-
-export class SpeechRecognitionErrorEvent extends Event {
-  #error;
-  #message;
-
-  constructor(type, { error, message = '' }) {
-    super(type);
-    this.#error = error;
-    this.#message = message;
-  }
-
-  get error() {
-    return this.#error;
-  }
-
-  get message() {
-    return this.#message;
-  }
-}
-
-/** Not in the Web API: the helper wrote a line that is not one of its events. */
-export class SpeechRecognitionWarningEvent extends Event {
-  #message;
-
-  constructor(type, { message }) {
-    super(type);
-    this.#message = message;
-  }
-
-  get message() {
-    return this.#message;
-  }
-}
-
-// The helper reports no confidence.
-const unknownConfidence = 0;
-
-function resultEvent(text, isFinal) {
-  const alternative = new SpeechRecognitionAlternative(text, unknownConfidence);
-  const results = new SpeechRecognitionResultList([
-    new SpeechRecognitionResult([alternative], isFinal),
-  ]);
-  return new SpeechRecognitionEvent('result', { resultIndex: 0, results });
 }
 
 function describeExit(code, signal) {
@@ -165,6 +120,7 @@ function cannotStart(helperPath, error) {
 class Run {
   child = null;
   helperPath = '';
+  continuous = false;
   interimResults = false;
   spawned = false;
   // Why it never ran: an error event's fields.
@@ -174,18 +130,61 @@ class Run {
   finished = false;
   endSeen = false;
   errorCode = null;
-  lastText = undefined;
   warned = false;
-  pending = '';
+  // The results so far (phrases.js), and the final ones as dispatched.
+  phrases = noPhrases;
+  finalResults = [];
+  // A result line came, with or without words.
+  resultSeen = false;
+  // audiostart and soundstart were dispatched; speech is open (speechstart
+  // without its speechend).
+  heard = false;
+  speaking = false;
+  // Not continuous, and the first final result has come: later text is dropped.
+  closed = false;
+  pauseTimer = null;
+  // The bytes of the unfinished line, in pieces, and their total length.
+  pending = [];
+  pendingBytes = 0;
+  // Skipping the rest of a line that passed maxLineBytes.
+  overlong = false;
   errorOutput = '';
+  // Set once the helper has exited: its exit code and signal.
+  exit = null;
+  // Past the stop bound without an end event.
+  unanswered = false;
+  // Finish on the helper's exit rather than on the close of every pipe.
+  finishOnExit = false;
+  stopTimer = null;
   killTimer = null;
+  exitTimer = null;
 }
+
+// The event handler properties: on<type> for each.
+const eventTypes = [
+  'audiostart',
+  'soundstart',
+  'speechstart',
+  'speechend',
+  'soundend',
+  'audioend',
+  'result',
+  'nomatch',
+  'error',
+  'start',
+  'end',
+  'warning',
+];
 
 export class SpeechRecognition extends EventTarget {
   #helperPath;
   #lang = processLanguage();
   #continuous = false;
   #interimResults = false;
+  #maxAlternatives = 1;
+  #processLocally = false;
+  #grammars = new SpeechGrammarList();
+  #phrases = [];
   #run = null;
   #handlers = new Map();
 
@@ -202,8 +201,8 @@ export class SpeechRecognition extends EventTarget {
     this.#lang = String(value);
   }
 
-  // The helper listens until stop() or the end of its recognition either way;
-  // kept so that code written for the Web API can set it.
+  // false: the recognition ends after its first final result; true: it runs
+  // until stop() or abort().
   get continuous() {
     return this.#continuous;
   }
@@ -220,44 +219,45 @@ export class SpeechRecognition extends EventTarget {
     this.#interimResults = Boolean(value);
   }
 
-  get onstart() {
-    return this.#handler('start');
+  // Kept for code written for the Web API: the helper gives one alternative.
+  get maxAlternatives() {
+    return this.#maxAlternatives;
   }
 
-  set onstart(value) {
-    this.#setHandler('start', value);
+  set maxAlternatives(value) {
+    // As a WebIDL unsigned long.
+    this.#maxAlternatives = Number(value) >>> 0;
   }
 
-  get onresult() {
-    return this.#handler('result');
+  // Kept: the helper runs on the device wherever its recogniser can (see the README).
+  get processLocally() {
+    return this.#processLocally;
   }
 
-  set onresult(value) {
-    this.#setHandler('result', value);
+  set processLocally(value) {
+    this.#processLocally = Boolean(value);
   }
 
-  get onerror() {
-    return this.#handler('error');
+  // Kept, not used: the helper takes no grammar, as browsers take none today.
+  get grammars() {
+    return this.#grammars;
   }
 
-  set onerror(value) {
-    this.#setHandler('error', value);
+  set grammars(value) {
+    if (!(value instanceof SpeechGrammarList)) {
+      throw new TypeError('grammars must be a SpeechGrammarList');
+    }
+    this.#grammars = value;
   }
 
-  get onend() {
-    return this.#handler('end');
+  // Phrases for contextual biasing: the helper has none, so start() with any
+  // ends with "phrases-not-supported".
+  get phrases() {
+    return this.#phrases;
   }
 
-  set onend(value) {
-    this.#setHandler('end', value);
-  }
-
-  get onwarning() {
-    return this.#handler('warning');
-  }
-
-  set onwarning(value) {
-    this.#setHandler('warning', value);
+  set phrases(value) {
+    this.#phrases = Array.from(value);
   }
 
   start() {
@@ -267,11 +267,20 @@ export class SpeechRecognition extends EventTarget {
     const run = new Run();
     this.#run = run;
     run.helperPath = findHelper(this.#helperPath);
+    run.continuous = this.#continuous;
     run.interimResults = this.#interimResults;
     const lang = this.#lang || processLanguage();
     if (lang.includes('\0')) {
       // It cannot be passed as an argument, and no locale has one.
       run.failure = { error: 'language-not-supported', message: 'the language tag holds a NUL' };
+      setImmediate(() => this.#finish(run));
+      return;
+    }
+    if (this.#phrases.length > 0) {
+      run.failure = {
+        error: 'phrases-not-supported',
+        message: 'the speech helper offers no contextual biasing',
+      };
       setImmediate(() => this.#finish(run));
       return;
     }
@@ -292,7 +301,8 @@ export class SpeechRecognition extends EventTarget {
 
     child.on('spawn', () => {
       run.spawned = true;
-      if (!run.aborted && !run.finished) this.dispatchEvent(new Event('start'));
+      if (run.finishOnExit) this.#terminate(run);
+      else if (!run.finished) this.dispatchEvent(new Event('start'));
     });
     child.on('error', (error) => {
       if (run.spawned) return;
@@ -301,7 +311,7 @@ export class SpeechRecognition extends EventTarget {
     });
     // The helper may be gone when "stop" is written; its exit tells the rest.
     child.stdin.on('error', () => {});
-    child.stdout.setEncoding('utf8');
+    // Bytes, not text: a line is decoded once it is whole.
     child.stdout.on('data', (chunk) => this.#read(run, chunk));
     child.stderr.setEncoding('utf8');
     child.stderr.on('data', (chunk) => {
@@ -309,15 +319,27 @@ export class SpeechRecognition extends EventTarget {
         run.errorOutput = (run.errorOutput + chunk).slice(0, maxErrorOutput);
       }
     });
+    child.on('exit', (code, signal) => {
+      run.exit = { code, signal };
+      if (run.finishOnExit || run.endSeen) this.#finishAfterExit(run);
+    });
     // After every stream has closed, so that all output has been read.
     child.on('close', (code, signal) => this.#finish(run, code, signal));
   }
 
   stop() {
     const run = this.#run;
-    if (!run || !run.child || run.stopRequested || run.aborted || run.finished) return;
+    if (run) this.#requestStop(run);
+  }
+
+  #requestStop(run) {
+    if (!run.child || run.stopRequested || run.aborted || run.finished) return;
     run.stopRequested = true;
     if (!run.child.stdin.writableEnded) run.child.stdin.write('stop\n');
+    run.stopTimer = setTimeout(() => {
+      run.unanswered = !run.endSeen;
+      this.#endGroup(run);
+    }, stopBound);
   }
 
   abort() {
@@ -325,18 +347,83 @@ export class SpeechRecognition extends EventTarget {
     if (!run || run.aborted || run.finished) return;
     run.aborted = true;
     if (!run.child) return;
+    // Its input's end alone cancels the helper; the signal also reaches a
+    // wrapper's descendants, which may hold its output open.
     run.child.stdin.end();
-    run.killTimer = setTimeout(() => run.child.kill('SIGKILL'), abortGrace);
+    this.#endGroup(run);
   }
 
-  #read(run, chunk) {
-    if (run.aborted || run.endSeen) return;
-    const lines = (run.pending + chunk).split('\n');
-    run.pending = lines.pop();
-    for (const line of lines) {
-      this.#line(run, line);
-      if (run.aborted || run.endSeen) return;
+  // SIGTERM to the helper's process group, SIGKILL to what is left of it after
+  // the grace; the run ends on the helper's exit.
+  #endGroup(run) {
+    if (run.finishOnExit) return;
+    run.finishOnExit = true;
+    // Else when it has started; a helper that cannot start finishes the run by its error.
+    if (run.spawned) this.#terminate(run);
+  }
+
+  #terminate(run) {
+    signalGroup(run.child.pid, 'SIGTERM');
+    run.killTimer = setTimeout(() => signalGroup(run.child.pid, 'SIGKILL'), killGrace);
+    if (run.exit) this.#finishAfterExit(run);
+  }
+
+  #finishAfterExit(run) {
+    if (run.exitTimer === null && !run.finished) {
+      const { code, signal } = run.exit;
+      run.exitTimer = setTimeout(() => this.#finish(run, code, signal), exitGrace);
     }
+  }
+
+  // Splits the output into lines, looking for a line feed only in the new
+  // bytes: the cost stays linear in the output, however long a line.
+  #read(run, chunk) {
+    let start = 0;
+    while (!run.aborted && !run.endSeen) {
+      const newline = chunk.indexOf(0x0a, start);
+      const piece = chunk.subarray(start, newline === -1 ? chunk.length : newline);
+      if (run.overlong) {
+        // Skipped up to its line feed.
+      } else if (run.pendingBytes + piece.length > maxLineBytes) {
+        run.pending = [];
+        run.pendingBytes = 0;
+        run.overlong = true;
+        this.#warn(run, `ignored a line from the speech helper longer than ${maxLineBytes} bytes`);
+      } else if (piece.length > 0) {
+        run.pending.push(piece);
+        run.pendingBytes += piece.length;
+      }
+      if (newline === -1) return;
+      if (run.overlong) run.overlong = false;
+      else this.#bytes(run, this.#takePending(run));
+      start = newline + 1;
+    }
+  }
+
+  #takePending(run) {
+    const bytes = Buffer.concat(run.pending, run.pendingBytes);
+    run.pending = [];
+    run.pendingBytes = 0;
+    return bytes;
+  }
+
+  #bytes(run, bytes) {
+    let line;
+    try {
+      line = utf8.decode(bytes);
+    } catch {
+      const shown = new TextDecoder().decode(bytes.subarray(0, 200));
+      this.#warn(run, `ignored a line from the speech helper that is not UTF-8: ${shown}`);
+      return;
+    }
+    this.#line(run, line);
+  }
+
+  // At most once per start(): one line is enough to diagnose a helper.
+  #warn(run, message) {
+    if (run.warned) return;
+    run.warned = true;
+    this.dispatchEvent(new SpeechRecognitionWarningEvent('warning', { message }));
   }
 
   // A line ending in \r\n parses too: JSON allows the \r as white space.
@@ -350,35 +437,95 @@ export class SpeechRecognition extends EventTarget {
     }
     const type = event !== null && typeof event === 'object' ? event.type : undefined;
     if (type === 'result' && typeof event.text === 'string') {
-      if (run.errorCode !== null) return;
-      run.lastText = event.text;
-      if (run.interimResults) this.dispatchEvent(resultEvent(event.text, false));
+      if (run.errorCode === null && !run.closed) this.#transcript(run, event.text);
     } else if (type === 'error' && typeof event.error === 'string') {
       run.errorCode ??= event.error;
     } else if (type === 'end') {
       run.endSeen = true;
       // Nothing more to say to it; the helper exits right after its end.
       run.child.stdin.end();
-    } else if (!run.warned) {
-      run.warned = true;
+      // Its last line is read: a descendant holding the pipes cannot delay the end.
+      if (run.exit) this.#finishAfterExit(run);
+    } else {
       const shown = line.length > 200 ? `${line.slice(0, 200)}…` : line;
-      this.dispatchEvent(
-        new SpeechRecognitionWarningEvent('warning', {
-          message: `ignored a line from the speech helper that is not an event: ${shown}`,
-        }),
-      );
+      this.#warn(run, `ignored a line from the speech helper that is not an event: ${shown}`);
     }
+  }
+
+  // A new running transcript: the open result's words, if they changed.
+  #transcript(run, text) {
+    run.resultSeen = true;
+    const before = run.phrases.current;
+    run.phrases = follow(run.phrases, text);
+    const words = run.phrases.current;
+    if (words.length === before.length && words.every((word, i) => word === before[i])) return;
+    clearTimeout(run.pauseTimer);
+    // A revision may take the open words away; the next words reopen it.
+    if (words.length === 0) return;
+    // A result means that audio and speech were heard.
+    const live = () => !run.aborted && !run.finished;
+    if (!run.heard) {
+      run.heard = true;
+      this.dispatchEvent(new Event('audiostart'));
+      if (live()) this.dispatchEvent(new Event('soundstart'));
+    }
+    if (!run.speaking && live()) {
+      run.speaking = true;
+      this.dispatchEvent(new Event('speechstart'));
+    }
+    if (run.interimResults && live()) this.dispatchEvent(this.#resultEvent(run, true));
+    if (live()) run.pauseTimer = setTimeout(() => this.#phraseEnd(run), phrasePause);
+  }
+
+  // The open result has not changed for the pause: it becomes final.
+  #phraseEnd(run) {
+    if (run.aborted || run.finished || run.closed) return;
+    this.#closePhrase(run);
+    if (!run.continuous && !run.aborted && !run.finished) {
+      // As in a browser: one final result, then the end.
+      run.closed = true;
+      this.#requestStop(run);
+    }
+  }
+
+  #closePhrase(run) {
+    if (run.phrases.current.length === 0) return;
+    run.phrases = close(run.phrases);
+    const index = run.finalResults.length;
+    run.finalResults.push(result(run.phrases.finals[index], index, true));
+    if (run.speaking) {
+      run.speaking = false;
+      this.dispatchEvent(new Event('speechend'));
+      if (run.aborted) return;
+    }
+    this.dispatchEvent(this.#resultEvent(run, false));
+  }
+
+  // The finals, and the open result after them when `open`; resultIndex is
+  // the first result that changed: the open one, or the newest final.
+  #resultEvent(run, open) {
+    const results = [...run.finalResults];
+    if (open) results.push(result(run.phrases.current, results.length, false));
+    return new SpeechRecognitionEvent('result', {
+      resultIndex: results.length - 1,
+      results: new SpeechRecognitionResultList(results),
+    });
   }
 
   #finish(run, code = null, signal = null) {
     if (run.finished) return;
     run.finished = true;
-    clearTimeout(run.killTimer);
+    clearTimeout(run.pauseTimer);
+    clearTimeout(run.stopTimer);
+    clearTimeout(run.exitTimer);
+    // SIGKILL stays due only while a descendant of the helper holds on.
+    if (run.killTimer !== null && !groupExists(run.child.pid)) clearTimeout(run.killTimer);
+    // A descendant may still hold the pipes open: stop reading them.
+    run.child?.stdout.destroy();
+    run.child?.stderr.destroy();
     // A last line without a line feed.
-    if (run.pending !== '' && !run.aborted && !run.endSeen) {
-      const last = run.pending;
-      run.pending = '';
-      this.#line(run, last);
+    if (run.pendingBytes > 0 && !run.overlong && !run.aborted && !run.endSeen) {
+      this.#bytes(run, this.#takePending(run));
     }
 
     const diagnostic = run.errorOutput.trim();
@@ -389,21 +536,49 @@ export class SpeechRecognition extends EventTarget {
       error = run.failure;
     } else if (run.errorCode !== null) {
       error = { error: run.errorCode, message: diagnostic };
+    } else if (run.unanswered) {
+      const silence = `the speech helper did not answer within ${stopBound / 1000} seconds of stop`;
+      error = { error: 'network', message: diagnostic ? `${silence}: ${diagnostic}` : silence };
     } else if (!run.endSeen) {
       const exit = describeExit(code, signal);
       error = { error: 'network', message: diagnostic ? `${exit}: ${diagnostic}` : exit };
     }
 
-    if (error) {
-      this.dispatchEvent(new SpeechRecognitionErrorEvent('error', error));
-    } else if (run.lastText !== undefined) {
-      // The helper's lines carry no final flag: an end without an error means
-      // its last text was final (a final result, or the wait after "stop").
-      this.dispatchEvent(resultEvent(run.lastText, true));
+    // The helper's lines carry no final flag: an end without an error means
+    // that its last text was final (a final result, or the wait after "stop").
+    if (!error && !run.closed) {
+      this.#closePhrase(run);
+      // A final result with no words at all: as the Web API defines nomatch.
+      if (run.resultSeen && run.finalResults.length === 0) {
+        this.dispatchEvent(
+          new SpeechRecognitionEvent('nomatch', { results: new SpeechRecognitionResultList([]) }),
+        );
+      }
     }
+    if (run.speaking) this.dispatchEvent(new Event('speechend'));
+    if (run.heard) {
+      this.dispatchEvent(new Event('soundend'));
+      this.dispatchEvent(new Event('audioend'));
+    }
+    if (error) this.dispatchEvent(new SpeechRecognitionErrorEvent('error', error));
     // Idle before end, so that an end handler may start again.
     this.#run = null;
     this.dispatchEvent(new Event('end'));
+  }
+
+  static {
+    for (const type of eventTypes) {
+      Object.defineProperty(this.prototype, `on${type}`, {
+        get() {
+          return this.#handler(type);
+        },
+        set(value) {
+          this.#setHandler(type, value);
+        },
+        enumerable: true,
+        configurable: true,
+      });
+    }
   }
 
   #handler(type) {

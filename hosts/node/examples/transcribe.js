@@ -1,8 +1,8 @@
 #!/usr/bin/env node
-// Prints the live transcript of the default microphone:
+// Prints the live transcript of the default microphone, phrase by phrase:
 //   node examples/transcribe.js [LANGUAGE-TAG]
-// Enter finishes and prints the final transcript, Ctrl-D cancels; Ctrl-C
-// finishes too, and a second Ctrl-C cancels.
+// Each phrase is printed as final once the speaker pauses. Enter finishes,
+// Ctrl-D cancels; Ctrl-C finishes too, and a second Ctrl-C cancels.
 import { createInterface } from 'node:readline';
 
 import { SpeechRecognition } from '@vornic/speech-recognition';
@@ -10,9 +10,10 @@ import { SpeechRecognition } from '@vornic/speech-recognition';
 const recognition = new SpeechRecognition();
 if (process.argv[2]) recognition.lang = process.argv[2];
 recognition.interimResults = true;
+recognition.continuous = true;
 
-// On a terminal the running transcript rewrites one line; elsewhere (a pipe,
-// a log) each version is a line of its own.
+// On a terminal the open phrase rewrites one line; elsewhere (a pipe, a log)
+// each version is a line of its own.
 const terminal = process.stdout.isTTY;
 const clearLine = terminal ? '\r\x1b[K' : '';
 
@@ -21,12 +22,15 @@ recognition.addEventListener('start', () => {
 });
 
 recognition.addEventListener('result', (event) => {
-  const result = event.results[0];
-  const text = result[0].transcript;
-  if (result.isFinal) {
-    process.stdout.write(`${clearLine}final: ${text}\n`);
-  } else {
-    process.stdout.write(terminal ? `${clearLine}${text}` : `partial: ${text}\n`);
+  // From the first result that changed: a phrase made final, or the open one.
+  for (let i = event.resultIndex; i < event.results.length; i += 1) {
+    const result = event.results[i];
+    const text = result[0].transcript.trim();
+    if (result.isFinal) {
+      process.stdout.write(`${clearLine}final: ${text}\n`);
+    } else {
+      process.stdout.write(terminal ? `${clearLine}${text}` : `partial: ${text}\n`);
+    }
   }
 });
 

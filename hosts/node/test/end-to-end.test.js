@@ -20,15 +20,21 @@ const helper = process.env.VORNIC_SPEECH_HELPER || join(root, 'build/src/vornic-
 const feedPipe = process.env.VORNIC_FEED_PIPE || join(dirname(dirname(helper)), 'tests/feed-pipe');
 const librivox = '/usr/share/pocketsphinx/test/data/librivox';
 const recording = 'sense_and_sensibility_01_austen_64kb-0880';
+// A second sentence, for a second phrase.
+const nextRecording = 'sense_and_sensibility_01_austen_64kb-0890';
 
 // A missing build or recording is a failure, not a reason to skip.
 for (const program of [helper, feedPipe]) accessSync(program, constants.X_OK);
-const expectedWords = readFileSync(join(librivox, 'transcription'), 'utf8')
-  .split('\n')
-  .find((line) => line.includes(`(${recording})`))
-  .replace(/<\/?s>|\(.*\)/g, '')
-  .trim()
-  .split(/\s+/);
+const transcriptOf = (name) =>
+  readFileSync(join(librivox, 'transcription'), 'utf8')
+    .split('\n')
+    .find((line) => line.includes(`(${name})`))
+    .replace(/<\/?s>|\(.*\)/g, '')
+    .trim()
+    .split(/\s+/);
+const expectedWords = transcriptOf(recording);
+const nextWords = transcriptOf(nextRecording);
+const wav = (name) => join(librivox, `${name}.wav`);
 
 // Runs body with PULSE_SERVER set to a fresh private sound server whose
 // microphone plays items (feed-pipe's: WAV paths and silence:SECONDS), then
@@ -67,9 +73,20 @@ function record(recognition, act = () => {}) {
       act(entry, recognition, events);
     };
     recognition.onstart = () => push('start');
+    const hearing = ['audiostart', 'soundstart', 'speechstart', 'speechend', 'soundend', 'audioend'];
+    for (const type of [...hearing, 'nomatch']) recognition.addEventListener(type, () => push(type));
+    // Finals never change: each event's first results are those already final.
+    const finals = [];
     recognition.onresult = (event) => {
-      const [result] = event.results;
-      push({ result: result[0].transcript, isFinal: result.isFinal });
+      const results = [...event.results];
+      results.forEach((result, i) => {
+        if (i < finals.length) assert.equal(result[0].transcript, finals[i], 'a final changed');
+        else if (result.isFinal) finals.push(result[0].transcript);
+      });
+      assert.equal(event.resultIndex, results.length - 1);
+      const last = results.at(-1);
+      const { transcript } = last[0];
+      push({ result: transcript, isFinal: last.isFinal, index: event.resultIndex, finals: [...finals] });
     };
     recognition.onerror = (event) => push({ error: event.error, message: event.message });
     recognition.onwarning = (event) => push({ warning: event.message });
@@ -95,44 +112,72 @@ function wordsInOrder(text, expected) {
   return row[expected.length];
 }
 
-test('speech: the transcript grows, stop() gives one final result and one end', { timeout: 90000 }, async () => {
-  await withSpeech(['silence:0.5', join(librivox, `${recording}.wav`)], async () => {
+const wordsOf = (text) => text.trim().split(/\s+/).filter(Boolean);
+
+test('speech: two sentences with a pause make two final phrases, in the Web Speech event order', { timeout: 90000 }, async () => {
+  const items = ['silence:0.5', wav(recording), 'silence:2.5', wav(nextRecording)];
+  await withSpeech(items, async () => {
     const recognition = new SpeechRecognition({ helperPath: helper });
     recognition.lang = 'en-US';
+    recognition.continuous = true;
     recognition.interimResults = true;
-    // Stop once the whole recording (6 s) and a pause have been captured, as a
-    // user stops after speaking: a stop in mid-word ends the audio there, and
-    // the recogniser may then rescore the cut utterance to fewer words. Audio
-    // captured by the stop is decoded however far the recogniser lags behind.
-    let stopped = false;
-    const stop = () => {
-      if (!stopped) recognition.stop();
-      stopped = true;
-    };
+    // Stop once both recordings (3 s and 5.3 s) and a pause have been
+    // captured, as a user stops after speaking: audio captured by the stop is
+    // decoded however far the recogniser lags behind.
     let stopTimer;
     const events = await record(recognition, (event) => {
-      if (event === 'start') stopTimer = setTimeout(stop, 8500);
+      if (event === 'start') stopTimer = setTimeout(() => recognition.stop(), 13500);
     });
     clearTimeout(stopTimer);
+    const shown = JSON.stringify(events);
 
-    assert.equal(events[0], 'start');
-    assert.deepEqual(events.slice(-1), ['end'], JSON.stringify(events));
+    const firstResult = events.findIndex((event) => event.result !== undefined);
+    assert.deepEqual(events.slice(0, firstResult), ['start', 'audiostart', 'soundstart', 'speechstart'], shown);
+    assert.deepEqual(events.slice(-3), ['soundend', 'audioend', 'end'], shown);
     assert.equal(events.filter((event) => event === 'end').length, 1);
-    const results = events.filter((event) => event.result !== undefined);
-    assert.equal(results.length, events.length - 2, `only results between: ${JSON.stringify(events)}`);
-    const interim = results.filter((event) => !event.isFinal);
-    const finals = results.filter((event) => event.isFinal);
-    assert.ok(interim.length >= 2, `partial results while the recording plays: ${JSON.stringify(events)}`);
-    assert.ok(interim.at(-1).result.length > interim[0].result.length, 'the transcript grows');
-    assert.equal(finals.length, 1);
-    assert.equal(results.at(-1), finals[0], 'the final result comes last');
-    const heard = wordsInOrder(finals[0].result, expectedWords);
-    assert.ok(heard * 2 >= expectedWords.length, `"${finals[0].result}" for "${expectedWords.join(' ')}"`);
+    const interim = events.filter((event) => event.result !== undefined && !event.isFinal);
+    assert.ok(interim.length >= 2, `partial results while the recordings play: ${shown}`);
+    // Each final result comes right after its speechend.
+    events.forEach((event, i) => {
+      if (event.isFinal) assert.equal(events[i - 1], 'speechend', shown);
+    });
+
+    const { finals } = events.findLast((event) => event.result !== undefined);
+    assert.ok(finals.length >= 2, `a final phrase per sentence: ${shown}`);
+    const first = wordsInOrder(finals[0], expectedWords);
+    assert.ok(first * 2 >= expectedWords.length, `"${finals[0]}" for "${expectedWords.join(' ')}"`);
+    const rest = finals.slice(1).join('');
+    const second = wordsInOrder(rest, nextWords);
+    assert.ok(second * 2 >= nextWords.length, `"${rest}" for "${nextWords.join(' ')}"`);
+    assert.ok(finals.slice(1).every((text) => text.startsWith(' ')), 'later phrases start with a space');
+  });
+});
+
+test('speech: continuous false with stop() on speechend: one final phrase, then end by itself', { timeout: 60000 }, async () => {
+  const items = ['silence:0.5', wav(recording), 'silence:3', wav(nextRecording)];
+  await withSpeech(items, async () => {
+    const recognition = new SpeechRecognition({ helperPath: helper });
+    recognition.lang = 'en-US';
+    // As MDN's examples do.
+    recognition.onspeechend = () => recognition.stop();
+    const events = await record(recognition);
+    const shown = JSON.stringify(events);
+    assert.deepEqual(
+      events.map((event) => (event.result === undefined ? event : 'result')),
+      ['start', 'audiostart', 'soundstart', 'speechstart', 'speechend', 'result', 'soundend', 'audioend', 'end'],
+      shown,
+    );
+    const result = events.find((event) => event.result !== undefined);
+    assert.equal(result.isFinal, true);
+    const heard = wordsInOrder(result.result, expectedWords);
+    assert.ok(heard * 2 >= expectedWords.length, `"${result.result}" for "${expectedWords.join(' ')}"`);
+    // Nothing of the second sentence: it came after the first final.
+    assert.ok(wordsOf(result.result).length <= expectedWords.length + 2, shown);
   });
 });
 
 test('speech: abort() gives "aborted" and one end, and no result after it', { timeout: 60000 }, async () => {
-  await withSpeech([join(librivox, `${recording}.wav`)], async () => {
+  await withSpeech([wav(recording)], async () => {
     const recognition = new SpeechRecognition({ helperPath: helper });
     recognition.lang = 'en-US';
     recognition.interimResults = true;
@@ -145,6 +190,9 @@ test('speech: abort() gives "aborted" and one end, and no result after it', { ti
     });
     assert.ok(abortedAt > 0, 'a result before the abort');
     assert.deepEqual(events.slice(abortedAt), [
+      'speechend',
+      'soundend',
+      'audioend',
       { error: 'aborted', message: 'recognition was aborted' },
       'end',
     ]);

@@ -1,9 +1,11 @@
 #!/usr/bin/env node
 // Stands in for vornic-speech: plays the scripted output named by the first
-// word of its argument (the language tag), so that every way a helper can
-// behave is reproducible. When FAKE_HELPER_LOG names a file, it records its
-// arguments and process group, every chunk read on standard input and the end
-// of that input.
+// word of its argument (the language tag) or by FAKE_HELPER_SCRIPT, so that
+// every way a helper can behave is reproducible. When FAKE_HELPER_LOG names a
+// file, it records its arguments and process group, every chunk read on
+// standard input, the end of that input, the signals it was told to ignore and
+// the process id of any descendant it starts.
+import { spawn } from 'node:child_process';
 import { appendFileSync, readFileSync } from 'node:fs';
 
 const log = (entry) => {
@@ -19,6 +21,8 @@ const end = '{"type":"end"}\n';
 // lines; the last line has no line feed.
 const split = Buffer.from(`${result('café')}${result('café au lait')}{"type":"end"}`);
 const cuts = [12, split.indexOf(Buffer.from('é')) + 1, split.indexOf('au')];
+
+const mebibyte = Buffer.alloc(1024 * 1024, 'x');
 
 const scripts = {
   split: [
@@ -51,9 +55,60 @@ const scripts = {
   ],
   'stop-final': [['out', result('hello')], ['untilStop'], ['out', result('hello world')], ['out', end]],
   'stop-wait': [['out', result('hello')], ['untilStop'], ['wait', 100], ['out', end]],
-  abort: [['out', result('hello')], ['untilInputEnd'], ['out', result('too late')], ['out', end]],
-  // An abort that the helper ignores.
-  deaf: [['out', result('hello')], ['wait', 30000]],
+  // It ignores SIGTERM so that it sees its input's end, whichever comes first.
+  abort: [
+    ['trap', 'SIGTERM'],
+    ['out', result('hello')],
+    ['untilInputEnd'],
+    ['out', result('too late')],
+    ['out', end],
+  ],
+  // A helper that ignores stop, the end of its input and SIGTERM.
+  deaf: [['trap', 'SIGTERM'], ['out', result('hello')], ['wait', 30000]],
+  // More than 16 MiB without a line feed; the line ends only after "stop".
+  overlong: [
+    ['out', result('one')],
+    ...Array.from({ length: 17 }, () => ['out', mebibyte]),
+    ['untilStop'],
+    ['out', '\n'],
+    ['out', result('one two')],
+    ['out', end],
+  ],
+  // A Latin-1 é in the middle line.
+  'invalid-utf8': [
+    ['out', result('one')],
+    ['out', Buffer.from('{"type":"result","text":"caf\xe9"}\n', 'latin1')],
+    ['out', result('one two')],
+    ['out', end],
+  ],
+  // A wrapper whose descendant keeps the output open and ignores SIGTERM.
+  descendant: [['descendant'], ['out', result('hello')], ['untilInputEnd']],
+  // Its end event, then its exit, while that descendant lives on.
+  'descendant-end': [['descendant'], ['out', result('hello')], ['out', end]],
+  // Two phrases with a pause between them, the second ended by "stop".
+  phrases: [
+    ['out', result('hello')],
+    ['wait', 50],
+    ['out', result('hello world')],
+    ['wait', 2500],
+    ['out', result('hello world how')],
+    ['wait', 50],
+    ['out', result('hello world how are you')],
+    ['untilStop'],
+    ['out', result('hello world how are you today')],
+    ['out', end],
+  ],
+  // Words already final revised: between kept words, then at the finals' end.
+  revision: [
+    ['out', result('he was not an ill')],
+    ['wait', 2500],
+    ['out', result('he was knot an ill disposed')],
+    ['wait', 50],
+    ['out', result('he was not and ill-disposed young man')],
+    ['out', end],
+  ],
+  empty: [['out', result('')], ['out', end]],
+  'no-speech': [['out', '{"type":"error","error":"no-speech"}\n'], ['out', end]],
   echo: [['out', result(JSON.stringify(process.argv.slice(2)))], ['out', end]],
 };
 
@@ -82,7 +137,8 @@ const write = (stream, data) => new Promise((resolve) => stream.write(data, reso
 
 const processGroup = (stat) => Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]);
 log({ argv: process.argv.slice(2), group: processGroup(readFileSync('/proc/self/stat', 'utf8')) });
-const script = scripts[(process.argv[2] ?? '').split(' ')[0]];
+// FAKE_HELPER_SCRIPT names the script where the tag cannot (the Electron part validates tags).
+const script = scripts[process.env.FAKE_HELPER_SCRIPT ?? (process.argv[2] ?? '').split(' ')[0]];
 if (!script) {
   process.stderr.write(`fake-helper: no script for ${process.argv[2]}\n`);
   process.exit(3);
@@ -94,6 +150,18 @@ for (const [action, value] of script) {
   else if (action === 'untilStop') await until(() => input.split('\n').includes('stop'));
   else if (action === 'untilInputEnd') await until(() => inputEnded);
   else if (action === 'kill') process.kill(process.pid, value);
+  else if (action === 'trap') process.on(value, () => log({ signal: value }));
+  else if (action === 'descendant') {
+    // It says on descriptor 3 when it ignores SIGTERM.
+    const program = `process.on('SIGTERM', () => {});
+      require('fs').writeSync(3, 'ready');
+      setTimeout(() => {}, 60000);`;
+    const child = spawn(process.execPath, ['-e', program], {
+      stdio: ['ignore', 'inherit', 'inherit', 'pipe'],
+    });
+    await new Promise((resolve) => child.stdio[3].once('data', resolve));
+    log({ descendant: child.pid });
+  }
 }
 // Like the helper: gone right after the script, whatever is still on stdin.
 process.exit(0);

@@ -7,7 +7,9 @@ import { after, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
+  SpeechGrammarList,
   SpeechRecognition,
+  SpeechRecognitionPhrase,
   findHelper,
   helperEnvironmentVariable,
   installedHelperPath,
@@ -29,25 +31,48 @@ function freshLog() {
       .map((line) => JSON.parse(line));
 }
 
+// The events that say what is heard, left out of a comparison unless it asks.
+const hearing = ['audiostart', 'soundstart', 'speechstart', 'speechend', 'soundend', 'audioend'];
+
 // Everything the recognition dispatches, as plain values, up to its end and
-// for a short while after it (so that a second end would show).
+// for a short while after it (so that a second end would show). A result
+// event is { index: resultIndex, results: its transcripts, an open one
+// marked with "…" }; every event is checked: finals never change, only the
+// last result is open, one alternative each, confidence 1 for a final, 0 for
+// an open one.
 function record(recognition, act = () => {}) {
   const events = [];
+  const finals = [];
   let ended;
   const done = new Promise((resolve) => (ended = resolve));
   recognition.onstart = () => events.push('start');
+  for (const type of [...hearing, 'nomatch']) {
+    recognition.addEventListener(type, () => events.push(type));
+  }
   recognition.addEventListener('result', (event) => {
-    assert.equal(event.resultIndex, 0);
-    assert.equal(event.results.length, 1);
-    assert.equal(event.results.item(0), event.results[0]);
-    const [result] = event.results;
-    assert.equal(result.length, 1);
-    assert.equal(result[0].confidence, 0);
-    events.push({ result: result[0].transcript, isFinal: result.isFinal });
-    act(recognition, 'result');
+    const { results, resultIndex } = event;
+    assert.equal(results.item(0), results[0]);
+    const texts = [...results].map((result, i) => {
+      assert.equal(result.length, 1, 'one alternative');
+      const [{ transcript, confidence }] = result;
+      assert.equal(confidence, result.isFinal ? 1 : 0);
+      if (i < finals.length) {
+        assert.deepEqual([transcript, result.isFinal], [finals[i], true], 'finals never change');
+      } else if (result.isFinal) {
+        finals.push(transcript);
+      } else {
+        assert.equal(i, results.length - 1, 'only the last result is open');
+      }
+      return result.isFinal ? transcript : `${transcript}…`;
+    });
+    events.push({ index: resultIndex, results: texts });
+    act(recognition, 'result', event);
   });
   recognition.onerror = (event) => events.push({ error: event.error, message: event.message });
-  recognition.onwarning = () => events.push('warning');
+  recognition.onwarning = () => {
+    events.push('warning');
+    act(recognition, 'warning');
+  };
   recognition.onend = () => {
     events.push('end');
     setTimeout(() => ended(events), 150);
@@ -58,8 +83,9 @@ function record(recognition, act = () => {}) {
   return done;
 }
 
-// Error messages are compared by pattern.
-function assertEvents(actual, expected) {
+// Error messages are compared by pattern; the hearing events only when asked.
+function assertEvents(recorded, expected, { hearingToo = false } = {}) {
+  const actual = hearingToo ? recorded : recorded.filter((event) => !hearing.includes(event));
   assert.equal(actual.length, expected.length, JSON.stringify(actual));
   expected.forEach((want, i) => {
     if (want?.message instanceof RegExp) {
@@ -71,8 +97,8 @@ function assertEvents(actual, expected) {
   });
 }
 
-const interim = (text) => ({ result: text, isFinal: false });
-const final = (text) => ({ result: text, isFinal: true });
+const interim = (text) => ({ index: 0, results: [`${text}…`] });
+const final = (text) => ({ index: 0, results: [text] });
 const onFirstResult = (action) => {
   let done = false;
   return (recognition, when) => {
@@ -114,6 +140,17 @@ const cases = [
   {
     name: 'lines that are not events are skipped with one warning',
     script: 'garbage',
+    expect: ['start', interim('one'), 'warning', interim('one two'), final('one two'), 'end'],
+  },
+  {
+    name: 'a line past 16 MiB: one warning while unfinished, the line dropped, reading goes on',
+    script: 'overlong',
+    act: (recognition, when) => when === 'warning' && recognition.stop(),
+    expect: ['start', interim('one'), 'warning', interim('one two'), final('one two'), 'end'],
+  },
+  {
+    name: 'a line that is not UTF-8 is dropped with the warning, not read with U+FFFD',
+    script: 'invalid-utf8',
     expect: ['start', interim('one'), 'warning', interim('one two'), final('one two'), 'end'],
   },
   {
@@ -164,10 +201,110 @@ const cases = [
     expect: [{ error: 'aborted', message: /aborted/ }, 'end'],
   },
   {
-    name: 'a helper that ignores abort() is killed, and end still comes',
+    name: 'a helper that ignores abort() and SIGTERM is killed, and end still comes',
     script: 'deaf',
     act: onFirstResult(abort),
     expect: ['start', interim('hello'), { error: 'aborted', message: /aborted/ }, 'end'],
+    signals: ['SIGTERM'],
+  },
+  {
+    name: 'a helper that does not answer stop() within 10 s is killed: "network", then end',
+    script: 'deaf',
+    act: onFirstResult(stop),
+    expect: [
+      'start',
+      interim('hello'),
+      // Unchanged for the pause while the helper is silent.
+      final('hello'),
+      { error: 'network', message: /did not answer within 10 seconds of stop/ },
+      'end',
+    ],
+    input: ['stop\n'],
+    signals: ['SIGTERM'],
+    timeout: 20000,
+  },
+  {
+    name: 'phrases: text unchanged for a pause is final, later speech opens the next result',
+    script: 'phrases',
+    // Stops when the second result opens.
+    act: (recognition, when, event) => event?.results.length === 2 && recognition.stop(),
+    hearingToo: true,
+    expect: [
+      'start',
+      'audiostart',
+      'soundstart',
+      'speechstart',
+      interim('hello'),
+      interim('hello world'),
+      'speechend',
+      final('hello world'),
+      'speechstart',
+      { index: 1, results: ['hello world', ' how…'] },
+      { index: 1, results: ['hello world', ' how are you…'] },
+      { index: 1, results: ['hello world', ' how are you today…'] },
+      'speechend',
+      { index: 1, results: ['hello world', ' how are you today'] },
+      'soundend',
+      'audioend',
+      'end',
+    ],
+    input: ['stop\n'],
+  },
+  {
+    name: 'without interim results, each phrase comes once, final',
+    script: 'phrases',
+    interimResults: false,
+    act: (recognition, when) => when === 'result' && recognition.stop(),
+    expect: [
+      'start',
+      final('hello world'),
+      { index: 1, results: ['hello world', ' how are you today'] },
+      'end',
+    ],
+  },
+  {
+    name: 'continuous false: the first final result ends it ("stop"), later text is dropped',
+    script: 'phrases',
+    continuous: false,
+    interimResults: false,
+    hearingToo: true,
+    expect: [
+      'start',
+      'audiostart',
+      'soundstart',
+      'speechstart',
+      'speechend',
+      final('hello world'),
+      'soundend',
+      'audioend',
+      'end',
+    ],
+    input: ['stop\n'],
+  },
+  {
+    name: 'a revision of final words changes no final; one at their end goes to the open result',
+    script: 'revision',
+    expect: [
+      'start',
+      interim('he was not an ill'),
+      final('he was not an ill'),
+      { index: 1, results: ['he was not an ill', ' disposed…'] },
+      { index: 1, results: ['he was not an ill', ' and ill-disposed young man…'] },
+      { index: 1, results: ['he was not an ill', ' and ill-disposed young man'] },
+      'end',
+    ],
+  },
+  {
+    name: 'a final result without words is nomatch, with no hearing events',
+    script: 'empty',
+    hearingToo: true,
+    expect: ['start', 'nomatch', 'end'],
+  },
+  {
+    name: '"no-speech" stays an error',
+    script: 'no-speech',
+    hearingToo: true,
+    expect: ['start', { error: 'no-speech', message: '' }, 'end'],
   },
   {
     name: 'a helper that does not exist',
@@ -195,26 +332,76 @@ const cases = [
 ];
 
 for (const c of cases) {
-  test(c.name, { timeout: 10000 }, async () => {
+  test(c.name, { timeout: c.timeout ?? 10000 }, async () => {
     const readLog = freshLog();
     const recognition = new SpeechRecognition({ helperPath: c.helperPath ?? fakeHelper });
     recognition.lang = c.lang ?? c.script ?? 'en-US';
     recognition.interimResults = c.interimResults ?? true;
-    assertEvents(await record(recognition, c.act), c.expect);
+    recognition.continuous = c.continuous ?? true;
+    assertEvents(await record(recognition, c.act), c.expect, c);
     const log = readLog();
     if (c.input) {
       assert.deepEqual(log.flatMap((entry) => entry.input ?? []), c.input);
     }
     if (c.inputEnds) assert.ok(log.some((entry) => entry.inputEnd), 'the input was closed');
+    if (c.signals) {
+      assert.deepEqual(log.flatMap((entry) => entry.signal ?? []), c.signals);
+    }
   });
 }
+
+// A zombie has ended too: once its parent is gone, only init can reap it.
+function alive(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+const bounded = { timeout: 10000 };
+
+test("abort() ends the helper's process group; end comes on the helper's exit", bounded, async () => {
+  const readLog = freshLog();
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  recognition.lang = 'descendant';
+  recognition.interimResults = true;
+  let descendantAtEnd;
+  recognition.addEventListener('end', () => {
+    descendantAtEnd = alive(readLog().find((entry) => entry.descendant).descendant);
+  });
+  const events = await record(recognition, onFirstResult(abort));
+  const aborted = { error: 'aborted', message: /aborted/ };
+  assertEvents(events, ['start', interim('hello'), aborted, 'end']);
+  // It ignores SIGTERM and holds the output open: end did not wait for it...
+  assert.equal(descendantAtEnd, true);
+  // ...and SIGKILL follows the grace.
+  const { descendant } = readLog().find((entry) => entry.descendant);
+  for (let tries = 0; alive(descendant) && tries < 50; tries += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.equal(alive(descendant), false, 'the descendant was killed');
+});
+
+test("after its end event, end comes on the helper's exit, not its descendant's", bounded, async () => {
+  const readLog = freshLog();
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  recognition.lang = 'descendant-end';
+  recognition.interimResults = true;
+  try {
+    assertEvents(await record(recognition), ['start', interim('hello'), final('hello'), 'end']);
+  } finally {
+    const entry = readLog().find((logged) => logged.descendant);
+    if (entry) process.kill(entry.descendant, 'SIGKILL');
+  }
+});
 
 test('the tag reaches the helper as one argument, untouched by any shell', async () => {
   const recognition = new SpeechRecognition({ helperPath: fakeHelper });
   const lang = `echo "$(touch ${scratch}/pwned)"; x='*' \`id\` > out`;
   recognition.lang = lang;
-  const events = await record(recognition);
-  assert.deepEqual(events, ['start', final(JSON.stringify([lang])), 'end']);
+  assertEvents(await record(recognition), ['start', final(JSON.stringify([lang])), 'end']);
   assert.throws(() => readFileSync(join(scratch, 'pwned')), { code: 'ENOENT' });
 });
 
@@ -316,4 +503,52 @@ test('the helper is helperPath, else the environment variable, else the installe
     if (saved === undefined) delete process.env[helperEnvironmentVariable];
     else process.env[helperEnvironmentVariable] = saved;
   }
+});
+
+test('results survive a structured clone: plain own fields, text and flags kept', async () => {
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  recognition.lang = 'phrases';
+  recognition.interimResults = true;
+  recognition.continuous = true;
+  const copies = [];
+  recognition.addEventListener('result', (event) => {
+    copies.push(structuredClone(event.results));
+    if (event.results.length === 2) recognition.stop();
+  });
+  await record(recognition);
+  const last = copies.at(-1);
+  assert.equal(last.length, 2);
+  assert.deepEqual(
+    [0, 1].map((i) => [last[i][0].transcript, last[i][0].confidence, last[i].isFinal, last[i].length]),
+    [
+      ['hello world', 1, true, 1],
+      [' how are you today', 1, true, 1],
+    ],
+  );
+  assert.deepEqual(copies[0][0][0], { transcript: 'hello', confidence: 0 });
+});
+
+test('the draft attributes: kept as given, one alternative; phrases refused before any helper', async () => {
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  for (const type of [...hearing, 'nomatch']) assert.equal(recognition[`on${type}`], null, type);
+  assert.equal(recognition.maxAlternatives, 1);
+  recognition.maxAlternatives = '3';
+  assert.equal(recognition.maxAlternatives, 3);
+  assert.equal(recognition.processLocally, false);
+  recognition.processLocally = 1;
+  assert.equal(recognition.processLocally, true);
+  const grammars = new SpeechGrammarList();
+  grammars.addFromString('#JSGF V1.0; grammar colors; public <color> = red | blue;', 1);
+  recognition.grammars = grammars;
+  assert.equal(recognition.grammars.item(0).weight, 1);
+  assert.throws(() => (recognition.grammars = []), TypeError);
+
+  // With maxAlternatives 3 a result still has its one alternative (record checks it).
+  recognition.lang = 'echo';
+  assertEvents(await record(recognition), ['start', final('["echo"]'), 'end']);
+
+  const readLog = freshLog();
+  recognition.phrases = [new SpeechRecognitionPhrase('azure', 5)];
+  assertEvents(await record(recognition), [{ error: 'phrases-not-supported', message: /biasing/ }, 'end']);
+  assert.deepEqual(readLog(), [], 'no helper started');
 });

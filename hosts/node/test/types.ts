@@ -1,9 +1,15 @@
 // Compiled with tsc --noEmit only: uses the package the way a TypeScript host
 // does, and marks what the declarations must refuse.
 import SpeechRecognitionDefault, {
+  SpeechGrammarList,
   SpeechRecognition,
+  SpeechRecognitionAlternative,
   SpeechRecognitionErrorEvent,
   SpeechRecognitionEvent,
+  SpeechRecognitionPhrase,
+  SpeechRecognitionResult,
+  SpeechRecognitionResultList,
+  resultsData,
   findHelper,
   helperEnvironmentVariable,
   installedHelperPath,
@@ -66,3 +72,39 @@ recognition.onresult = (event: SpeechRecognitionEvent) => (event.results[0] = ev
 recognition.lang = 42;
 // @ts-expect-error the options take no other keys
 new SpeechRecognition({ helper: '/usr/bin/true' });
+
+// The Electron part, with Electron's objects as the app passes them in.
+import { EventEmitter } from 'node:events';
+import { serveSpeechRecognition, isLanguageTag } from '@vornic/speech-recognition/electron/main';
+import { exposeSpeechRecognition } from '@vornic/speech-recognition/electron/preload';
+
+const ipcMain = new EventEmitter();
+const served = serveSpeechRecognition(ipcMain, { helperPath: '/opt/app/vornic-speech' });
+served.close();
+const tag: unknown = 'en-US';
+if (isLanguageTag(tag)) console.log(tag.toLowerCase());
+const defined: boolean = exposeSpeechRecognition({
+  contextBridge: { exposeInMainWorld: () => {} },
+  ipcRenderer: { send: () => {}, on: () => {} },
+});
+console.log(defined);
+// @ts-expect-error the renderer-facing options take no helper
+serveSpeechRecognition(ipcMain, { helper: '/bin/sh' });
+
+// The other types of the current draft.
+const list = new SpeechGrammarList();
+list.addFromString('#JSGF V1.0;', 1);
+recognition.grammars = list;
+recognition.maxAlternatives = 1;
+recognition.processLocally = true;
+recognition.phrases = [new SpeechRecognitionPhrase('azure', 5)];
+recognition.onnomatch = (event) => console.log(event.results.length);
+recognition.onspeechend = () => recognition.stop();
+const results = new SpeechRecognitionResultList([
+  new SpeechRecognitionResult([new SpeechRecognitionAlternative('hello', 1)], true),
+]);
+recognition.dispatchEvent(new SpeechRecognitionEvent('result', { resultIndex: 0, results }));
+console.log(structuredClone(resultsData(results))[0].alternatives[0].transcript);
+// @ts-expect-error "phrases-not-supported" is a code, "phrases-unsupported" is not
+const wrongCode: SpeechRecognitionErrorCode = 'phrases-unsupported';
+console.log(wrongCode);

@@ -1,0 +1,282 @@
+// The Electron part over fakes of ipcMain, ipcRenderer and contextBridge
+// (test/electron-fakes.js) and the fake helper: the page-side class, the
+// plain-data channel, and the main process's serving of frames.
+import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, afterEach, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { isLanguageTag, serveSpeechRecognition } from '../electron/main.js';
+import { FakeIpcMain, FakeWebContents } from './electron-fakes.js';
+
+const require = createRequire(import.meta.url);
+const { exposeSpeechRecognition } = require('../electron/preload.cjs');
+
+const fakeHelper = fileURLToPath(new URL('./fake-helper.js', import.meta.url));
+const pageScript = fileURLToPath(new URL('../electron/page.cjs', import.meta.url));
+const exampleScript = fileURLToPath(new URL('../examples/electron-renderer.js', import.meta.url));
+const scratch = mkdtempSync(join(tmpdir(), 'vornic-electron-test-'));
+after(() => rmSync(scratch, { recursive: true, force: true }));
+
+let logs = 0;
+let server = null;
+afterEach(() => {
+  server?.close();
+  server = null;
+  delete process.env.FAKE_HELPER_SCRIPT;
+});
+
+// The fake helper's log for this test: a reader.
+function freshLog() {
+  const path = join(scratch, `log-${++logs}`);
+  process.env.FAKE_HELPER_LOG = path;
+  return () =>
+    (existsSync(path) ? readFileSync(path, 'utf8') : '')
+      .split('\n')
+      .filter(Boolean)
+      .map((line) => JSON.parse(line));
+}
+
+// A served window with one frame (more with `frames`), its preload run, and
+// the class defined in each page's world by the preload or by page.cjs.
+function window({ script, executeInMainWorld = true, frames = 1 } = {}) {
+  if (script) process.env.FAKE_HELPER_SCRIPT = script;
+  const ipcMain = new FakeIpcMain();
+  server = serveSpeechRecognition(ipcMain, { helperPath: fakeHelper });
+  const contents = new FakeWebContents(ipcMain);
+  for (let i = 0; i < frames; i += 1) contents.addFrame({ executeInMainWorld });
+  for (const frame of contents.frames) preload(frame);
+  return { contents, frame: contents.frames[0], world: contents.frames[0].page.world };
+}
+
+function preload(frame) {
+  const installed = exposeSpeechRecognition(frame.page);
+  assert.equal(installed, frame.options.executeInMainWorld);
+  if (!installed) frame.page.world.run(readFileSync(pageScript, 'utf8'));
+}
+
+const until = async (condition, what) => {
+  for (let tries = 0; tries < 200; tries += 1) {
+    if (condition()) return;
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+  assert.fail(`waited in vain for ${what}`);
+};
+
+// Runs `setup` in the page's world with a new SpeechRecognition as
+// `recognition`; its events are recorded in the page as plain values, results
+// as their transcripts ("…" marks an open one).
+async function recordInPage(world, setup, { name = 'recognition' } = {}) {
+  let ended;
+  const done = new Promise((resolve) => (ended = resolve));
+  world.global[`${name}Ended`] = ended;
+  world.run(`
+    globalThis.${name} = new SpeechRecognition();
+    globalThis.${name}Seen = [];
+    {
+      const seen = globalThis.${name}Seen;
+      const recognition = globalThis.${name};
+      for (const type of ['start', 'audiostart', 'soundstart', 'speechstart', 'speechend',
+        'soundend', 'audioend', 'nomatch', 'warning']) {
+        recognition.addEventListener(type, () => seen.push(type));
+      }
+      recognition.onresult = (event) => {
+        if (!(event.results instanceof SpeechRecognitionResultList)) throw new Error('not a result list');
+        seen.push([...event.results].map((r) => r[0].transcript + (r.isFinal ? '' : '…')));
+      };
+      recognition.onerror = (event) => seen.push('error ' + event.error);
+      recognition.onend = () => {
+        seen.push('end');
+        setTimeout(() => globalThis.${name}Ended(), 100);
+      };
+      ${setup}
+    }
+  `);
+  await done;
+  return JSON.parse(JSON.stringify(world.global[`${name}Seen`]));
+}
+
+for (const executeInMainWorld of [true, false]) {
+  const how = executeInMainWorld ? 'injected by the preload' : 'loaded by the page (page.cjs)';
+  test(`the example renderer script, written for the browser, gets finals phrase by phrase (${how})`, async () => {
+    const { world } = window({ script: 'phrases', executeInMainWorld });
+    freshLog();
+    world.run(readFileSync(exampleScript, 'utf8'));
+    const output = world.element('#transcript');
+    world.element('#start').onclick();
+    await until(() => output.textContent.includes('how are you'), 'the second phrase');
+    world.element('#stop').onclick();
+    await until(() => world.element('#status').textContent === 'done', 'the end');
+    // The first phrase final, the second still being spoken after it, then final too.
+    assert.ok(output.written.includes('hello world'), JSON.stringify(output.written));
+    assert.ok(output.written.includes('hello world how are you'), JSON.stringify(output.written));
+    assert.equal(output.textContent, 'hello world how are you today');
+  });
+}
+
+test('the page-side object: browser names, the event sequence, continuous false, InvalidStateError', async () => {
+  const { world } = window({ script: 'phrases' });
+  freshLog();
+  assert.equal(world.run('webkitSpeechRecognition === SpeechRecognition'), true);
+  assert.equal(world.run('webkitSpeechGrammarList === SpeechGrammarList'), true);
+  // Defined in the page's world, not a frozen copy from the bridge.
+  assert.equal(world.run('Object.isFrozen(SpeechRecognition.prototype)'), false);
+  const seen = await recordInPage(
+    world,
+    `recognition.start();
+     try { recognition.start(); } catch (error) { seen.push(error.name); }`,
+  );
+  assert.deepEqual(seen, [
+    'InvalidStateError',
+    'start',
+    'audiostart',
+    'soundstart',
+    'speechstart',
+    'speechend',
+    ['hello world'],
+    'soundend',
+    'audioend',
+    'end',
+  ]);
+});
+
+test('the results list crosses structuredClone with its text', async () => {
+  const { world } = window({ script: 'phrases' });
+  freshLog();
+  world.global.clone = structuredClone;
+  const seen = await recordInPage(
+    world,
+    `recognition.interimResults = false;
+     recognition.addEventListener('result', (event) => {
+       const copy = clone(event.results);
+       seen.push('cloned ' + copy[0][0].transcript + ' ' + copy[0].isFinal + ' ' + copy.length);
+     });
+     recognition.start();`,
+  );
+  assert.ok(seen.includes('cloned hello world true 1'), JSON.stringify(seen));
+});
+
+test('phrases on the page side: "phrases-not-supported", no helper started', async () => {
+  const { world } = window({ script: 'echo' });
+  const readLog = freshLog();
+  const seen = await recordInPage(
+    world,
+    `recognition.phrases = [new SpeechRecognitionPhrase('azure', 5)];
+     recognition.start();`,
+  );
+  assert.deepEqual(seen, ['error phrases-not-supported', 'end']);
+  assert.deepEqual(readLog(), []);
+});
+
+test('the bridge carries only frozen plain data; the renderer chooses only the tag and two flags', async () => {
+  const { world } = window({ script: 'echo' });
+  const readLog = freshLog();
+  const channel = world.global.vornicSpeech;
+  assert.ok(Object.isFrozen(channel));
+  assert.deepEqual(Object.keys(channel).sort(), ['listen', 'send']);
+  const messages = [];
+  let ended;
+  const done = new Promise((resolve) => (ended = resolve));
+  // A second listener takes the place of the page class's: what main sends.
+  channel.listen((message) => {
+    messages.push(message);
+    if (message.type === 'end') ended();
+  });
+  channel.send({
+    command: 'start',
+    id: 7,
+    lang: 'en-US',
+    helperPath: '/bin/false',
+    args: ['--evil'],
+    continuous: 'yes',
+  });
+  await done;
+  assert.deepEqual(readLog()[0].argv, ['en-US']);
+  assert.ok(messages.every((message) => message.id === 7 && Object.isFrozen(message)));
+  const final = messages.find((message) => message.type === 'result');
+  assert.deepEqual(JSON.parse(JSON.stringify(final.results)), [
+    { isFinal: true, alternatives: [{ transcript: '["en-US"]', confidence: 1 }] },
+  ]);
+});
+
+test('language tags are checked before any helper starts', async () => {
+  for (const [tag, accepted] of [
+    ['en-US', true],
+    ['zh_Hant_TW', true],
+    ['', false],
+    ['en US', false],
+    ['--', false],
+    ['en-', false],
+    ['../../bin/sh', false],
+    ['en\0US', false],
+    ['a'.repeat(36), false],
+    [42, false],
+  ]) {
+    assert.equal(isLanguageTag(tag), accepted, JSON.stringify(tag));
+  }
+  const { world } = window({ script: 'echo' });
+  const readLog = freshLog();
+  const seen = await recordInPage(world, `recognition.lang = 'en US; rm -rf'; recognition.start();`);
+  assert.deepEqual(seen, ['error language-not-supported', 'end']);
+  assert.deepEqual(readLog(), []);
+});
+
+test('one live recognition per frame: a second start aborts the first; frames are apart', async () => {
+  const { contents } = window({ script: 'stop-wait', frames: 2 });
+  freshLog();
+  const [main, sub] = contents.frames.map((frame) => frame.page.world);
+  const first = recordInPage(main, 'recognition.start();', { name: 'first' });
+  await until(() => main.global.firstSeen?.includes('start'), 'the first start');
+  const other = recordInPage(sub, 'recognition.start();', { name: 'other' });
+  const second = recordInPage(main, 'recognition.start();', { name: 'second' });
+  assert.deepEqual((await first).slice(-2), ['error aborted', 'end']);
+  await until(() => main.global.secondSeen.includes('start'), 'the second start');
+  for (const world of [main, sub]) {
+    world.run('(globalThis.second ?? globalThis.other).stop()');
+  }
+  const secondSeen = await second;
+  assert.deepEqual(secondSeen.filter((event) => Array.isArray(event)), [['hello']]);
+  assert.equal(secondSeen.at(-1), 'end');
+  const otherSeen = await other;
+  assert.equal(otherSeen.at(-1), 'end');
+  assert.ok(!otherSeen.includes('error aborted'), JSON.stringify(otherSeen));
+});
+
+for (const [what, act, frames] of [
+  ['its window is destroyed', (contents) => contents.destroy(), 1],
+  ['its main frame navigates', (contents) => contents.navigate(contents.frames[0]), 1],
+  ['its subframe navigates', (contents) => contents.navigate(contents.frames[1]), 2],
+]) {
+  test(`a frame's recognition is aborted when ${what}, and nothing more is sent to it`, async () => {
+    const { contents } = window({ script: 'abort', frames });
+    const readLog = freshLog();
+    const frame = contents.frames.at(-1);
+    const world = frame.page.world;
+    recordInPage(world, 'recognition.interimResults = true; recognition.start();');
+    // Its first result: the helper is listening for the end of its input.
+    await until(() => world.global.recognitionSeen?.includes('speechstart'), 'a result');
+    const sentBefore = frame.received.length;
+    act(contents);
+    await until(() => readLog().some((entry) => entry.inputEnd), "the helper's input closed");
+    await new Promise((resolve) => setTimeout(resolve, 400));
+    assert.equal(frame.received.length, sentBefore, JSON.stringify(frame.received.slice(sentBefore)));
+    // The old page's messages are ignored once its frame is gone.
+    if (what.includes('destroyed')) {
+      world.global.vornicSpeech.send({ command: 'start', id: 99, lang: 'en-US' });
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(readLog().filter((entry) => entry.argv).length, 1);
+    }
+  });
+}
+
+test('a page that goes away aborts what it started', async () => {
+  const { world } = window({ script: 'abort' });
+  freshLog();
+  const seen = recordInPage(world, 'recognition.start();');
+  await until(() => world.global.recognitionSeen?.includes('start'), 'the start');
+  world.hide();
+  assert.deepEqual((await seen).slice(-2), ['error aborted', 'end']);
+});
