@@ -7,16 +7,16 @@
 #include "shell/entry.h"
 
 namespace {
-vornic::Shell* shell = nullptr;
+vornic::Helper* helper = nullptr;
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Neither the platform nor the shell is ever destroyed: the process leaves through exit calls
+  // Neither the platform nor the helper is ever destroyed: the process leaves through exit calls
   // that do not unwind, while other threads may still be using them.
   vornic::Platform& platform = vornic::composePlatform();
-  shell = new vornic::Shell(platform);
+  helper = new vornic::Helper(platform);
   // The helper itself leaves only through _exit, so an exit call comes from a library giving up,
   // such as the recogniser on a corrupt model.
-  std::atexit([] { shell->endForLibraryExit(); });
-  shell->run({argv, argv + argc});
+  std::atexit([] { helper->endForLibraryExit(); });
+  helper->run({argv, argv + argc});
 }

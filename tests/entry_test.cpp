@@ -19,7 +19,7 @@ std::string errorLine(const std::string& code) {
 
 struct EntryTest : testing::Test {
   FakePlatform p;
-  Shell shell{p.platform};
+  Helper helper{p.platform};
 
   std::vector<std::string> lines() const { return fakes::eventLines(p.out); }
   // Runs the permission service's answer on a thread of its own, as the
@@ -40,8 +40,8 @@ TEST_F(EntryTest, ArgumentCountOtherThanOneIsLanguageNotSupportedWithoutPrompt) 
        {std::vector<std::string>{"vornic-speech"},
         std::vector<std::string>{"vornic-speech", "en-US", "fr-FR"}}) {
     FakePlatform fresh;
-    Shell freshShell(fresh.platform);
-    EXPECT_THROW(freshShell.startUp(commandLine), ProcessExited);
+    Helper freshHelper(fresh.platform);
+    EXPECT_THROW(freshHelper.startUp(commandLine), ProcessExited);
     EXPECT_EQ(fakes::eventLines(fresh.out),
               (std::vector<std::string>{errorLine("language-not-supported"), endLine}));
     EXPECT_EQ(fresh.process.statuses(), std::vector<int>{0});
@@ -51,12 +51,12 @@ TEST_F(EntryTest, ArgumentCountOtherThanOneIsLanguageNotSupportedWithoutPrompt) 
 }
 
 TEST_F(EntryTest, UnmatchedTagAndUnavailableRecogniserEndBeforeAnyPrompt) {
-  EXPECT_THROW(shell.startUp({"vornic-speech", "de-DE"}), ProcessExited);
+  EXPECT_THROW(helper.startUp({"vornic-speech", "de-DE"}), ProcessExited);
   EXPECT_EQ(lines(), (std::vector<std::string>{errorLine("language-not-supported"), endLine}));
 
   FakePlatform unavailable;
   unavailable.speech.recognizerToGive->available = false;
-  Shell other(unavailable.platform);
+  Helper other(unavailable.platform);
   EXPECT_THROW(other.startUp({"vornic-speech", "en-US"}), ProcessExited);
   EXPECT_EQ(fakes::eventLines(unavailable.out),
             (std::vector<std::string>{errorLine("service-not-allowed"), endLine}));
@@ -68,9 +68,9 @@ TEST_F(EntryTest, UnmatchedTagAndUnavailableRecogniserEndBeforeAnyPrompt) {
 }
 
 TEST_F(EntryTest, StartUpOrderWithBothPermissionsOnRecord) {
-  shell.startUp({"vornic-speech", "en-US"});
-  EXPECT_EQ(shell.finalResultTimeout, 4.0);
-  EXPECT_EQ(shell.arguments, (std::vector<std::string>{"vornic-speech", "en-US"}));
+  helper.startUp({"vornic-speech", "en-US"});
+  EXPECT_EQ(helper.processValues().finalResultTimeout, 4.0);
+  EXPECT_EQ(helper.processValues().arguments, (std::vector<std::string>{"vornic-speech", "en-US"}));
   EXPECT_EQ(p.log.calls(), (std::vector<std::string>{
                                "out.setLineBuffered", "speech.supportedLocales",
                                "speech.makeRecognizer", "audio.makeEngine", "speech.makeRequest",
@@ -99,7 +99,7 @@ TEST_F(EntryTest, PermissionGate) {
   };
   for (const Case& c : cases) {
     FakePlatform f;
-    Shell s(f.platform);
+    Helper s(f.platform);
     f.speech.status = c.speechStatus;
     f.microphone.status = c.microphoneStatus.value_or(3);
     const std::string name = "speech " + std::to_string(c.speechStatus);
@@ -139,7 +139,7 @@ TEST_F(EntryTest, PermissionGate) {
 
 TEST_F(EntryTest, EndOfInputWhilePromptIsOpenExitsWithoutEvent) {
   p.speech.status = 0;
-  shell.startUp({"vornic-speech", "en-US"});
+  helper.startUp({"vornic-speech", "en-US"});
   ASSERT_EQ(p.threads.bodies.size(), 1u);
   // The control thread, input already at its end: it exits even though the main queue, which
   // would run the cancel it posted, never gets to it.
@@ -151,8 +151,8 @@ TEST_F(EntryTest, EndOfInputWhilePromptIsOpenExitsWithoutEvent) {
 
 TEST_F(EntryTest, StopWhilePromptIsOpenEndsAtOnceAndNeverOpensTheMicrophone) {
   p.speech.status = 0;
-  shell.startUp({"vornic-speech", "en-US"});
-  p.mainQueue.post([&] { shell.session->stop(); });  // as the control thread does
+  helper.startUp({"vornic-speech", "en-US"});
+  p.mainQueue.post([&] { helper.processValues().session->stop(); });  // as the control thread does
   answerOnAnotherThread([&] { p.speech.pendingAnswer(3); });
   EXPECT_THROW(p.mainQueue.runReady(), ProcessExited);
   EXPECT_EQ(lines(), std::vector<std::string>{endLine});

@@ -88,7 +88,7 @@ TEST(ChooseLocale, NonAsciiTagsCompareByCanonicalEquivalenceAndDefaultCase) {
   // "i" with a combining dot, which is not plain "i".
   expectChoices(locales({"tr-in", "tr-ab"}),
                 {{"tr-\xc4\xb0N", "", "tr-ab"}, {"tr-IN", "", "tr-in"}});
-  EXPECT_EQ(tagOf("tr_\xc4\xb0N"), "tr-i\xcc\x87n");
+  EXPECT_EQ(normalizedTag("tr_\xc4\xb0N"), "tr-i\xcc\x87n");
 }
 
 TEST(LanguageOf, FirstNonEmptyPieceLowerCased) {

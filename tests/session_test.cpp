@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "events/event_stream.h"
 #include "fakes/fake_platform.h"
+#include "platform/main_queue_check.h"
 #include "session/session.h"
 #include "session/transcript.h"
 
@@ -55,6 +58,26 @@ struct SessionTest : testing::Test {
     return {at, calls.end()};
   }
 };
+
+// Death tests run before the others, while the process has no thread of its own yet.
+using SessionDeathTest = SessionTest;
+
+TEST_F(SessionDeathTest, OperationsOffTheMainQueueAbortWhereChecksAreOn) {
+  if (!mainQueueChecks) GTEST_SKIP() << "main-queue checks are compiled out of this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<std::pair<std::string, std::function<void()>>> operations{
+      {"start", [&] { startSession(); }},
+      {"stop", [&] { session->stop(); }},
+      {"cancel", [&] { session->cancel(); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    // A control-like thread calls the session itself instead of posting to the main queue.
+    EXPECT_DEATH(std::thread(operation).join(), name + " called off the main queue") << name;
+  }
+  // Posted, the same call passes the check.
+  p.mainQueue.post([&] { session->stop(); });
+  EXPECT_THROW(p.mainQueue.runReady(), ProcessExited);
+}
 
 TEST_F(SessionTest, StartSetsFlagsChecksFormatCapturesThenCreatesTheTask) {
   startSession();

@@ -34,11 +34,11 @@ constexpr std::array rows{
 
 }  // namespace
 
-std::string webSpeechCode(const PlatformError& error, StandardError& err) {
+std::string webSpeechCode(const PlatformError& error, StandardError& diagnostics) {
   for (const Row& row : rows) {
     if (row.domain == error.domain && row.code == error.code) return std::string(row.webSpeechCode);
   }
-  err.write(error.domain + " " + std::to_string(error.code) + "\n");
+  diagnostics.write(error.domain + " " + std::to_string(error.code) + "\n");
   return "network";
 }
 

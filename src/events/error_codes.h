@@ -8,8 +8,9 @@
 
 namespace vornic {
 
-// Main queue only. Errors without a code of their own map to "network" and
-// leave one diagnostic line "<domain> <code>\n" on standard error.
-std::string webSpeechCode(const PlatformError& error, StandardError& err);
+// Main queue only: the session calls it in its result step, which checks the
+// thread. Errors without a code of their own map to "network" and leave one
+// diagnostic line "<domain> <code>\n" on standard error.
+std::string webSpeechCode(const PlatformError& error, StandardError& diagnostics);
 
 }  // namespace vornic

@@ -26,7 +26,8 @@ class AudioBuffer {
   virtual std::uint32_t frameLength() const = 0;
 };
 
-// captureTime: seconds on the engine's clock when the first frame was taken.
+// captureTime: when the buffer's first frame was taken. The helper never reads it, so the backends
+// pass 0 instead of working out a time that nobody uses.
 using AudioTapBlock = std::function<void(const AudioBuffer& buffer, double captureTime)>;
 
 class AudioInputNode {

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "platform/audio_engine.h"
-#include "platform/clock.h"
 #include "platform/capture_permission.h"
 #include "platform/dispatch.h"
 #include "platform/json_writer.h"
 #include "platform/process.h"
+#include "platform/sleeper.h"
 #include "platform/speech_service.h"
 #include "platform/streams.h"
 
@@ -33,7 +33,7 @@ struct Platform {
   StandardOutput& out;
   StandardError& err;
   StandardInput& in;
-  Clock& clock;
+  Sleeper& sleeper;
 };
 
 }  // namespace vornic

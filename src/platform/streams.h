@@ -10,7 +10,9 @@ namespace vornic {
 class StandardOutput {
  public:
   virtual ~StandardOutput() = default;
-  // Called first thing at start-up: each line goes out as soon as it ends.
+  // Called first thing at start-up: puts the C library's standard output into line buffering.
+  // The helper's own lines do not go through it (writeLine writes each one straight out); it
+  // matters only to a library that prints there.
   virtual void setLineBuffered() = 0;
   // Any thread. The whole line (line feed included) reaches the stream as one
   // unit: lines written from two threads never interleave. Failures are

@@ -20,11 +20,11 @@ std::string comparable(std::string_view text) { return toNfc(toLowerDefault(text
 
 }  // namespace
 
-std::string tagOf(std::string_view identifier) {
+std::string normalizedTag(std::string_view identifier) {
   return comparable(underscoresToHyphens(identifier));
 }
 
-std::string tag(const SpeechLocale& locale) { return tagOf(locale.identifier); }
+std::string tag(const SpeechLocale& locale) { return normalizedTag(locale.identifier); }
 
 std::string languageOf(std::string_view text) {
   const std::string replaced = underscoresToHyphens(text);
@@ -41,9 +41,9 @@ std::string languageOf(std::string_view text) {
 std::optional<SpeechLocale> chooseLocale(std::string_view argument,
                                          const std::vector<SpeechLocale>& supported,
                                          std::string_view currentIdentifier) {
-  const std::string wantedTag = tagOf(argument);
+  const std::string wantedTag = normalizedTag(argument);
   const std::string wantedLanguage = languageOf(argument);
-  const std::string currentTag = tagOf(currentIdentifier);
+  const std::string currentTag = normalizedTag(currentIdentifier);
 
   std::vector<std::string> tags;
   tags.reserve(supported.size());

@@ -18,9 +18,11 @@
 
 namespace vornic {
 
-// The identifier with every "_" turned into "-", lower-cased (and NFC).
+// Text with every "_" turned into "-", lower-cased (and NFC): the form in which tags compare.
+// tag gives it for a locale's identifier, normalizedTag for any text (the argument, the current
+// locale's identifier).
 std::string tag(const SpeechLocale& locale);
-std::string tagOf(std::string_view identifier);
+std::string normalizedTag(std::string_view text);
 
 // The first non-empty "-"/"_"-separated piece, lower-cased, or empty.
 std::string languageOf(std::string_view text);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "events/error_codes.h"
+#include "platform/main_queue_check.h"
 #include "session/transcript.h"
 
 namespace vornic {
@@ -16,9 +17,12 @@ void appendTapBuffer(RecognitionRequest& request, const AudioBuffer& buffer, dou
 Session::Session(SessionServices services)
     : services(services),
       engine(services.audio.makeAudioEngine()),
-      request(services.speech.makeRequest()) {}
+      request(services.speech.makeRequest()) {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
+}
 
 void Session::start(std::shared_ptr<SpeechRecognizer> chosen) {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
   started = true;
   recognizer = std::move(chosen);
   request->setShouldReportPartialResults(true);
@@ -53,11 +57,13 @@ void Session::recognitionHandler(std::optional<RecognitionResult> result,
 
 void Session::handleRecognition(const std::optional<RecognitionResult>& result,
                                 const std::optional<PlatformError>& error) {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
   if (result) report(*result);  // a final result does not return
   if (error) services.events.end(webSpeechCode(*error, services.err));
 }
 
 void Session::stop() {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
   // Before start nothing is captured and no task exists, so nothing can still arrive: end now
   // rather than open the microphone after the host asked to stop.
   if (!started) services.events.endWithoutError();
@@ -67,15 +73,20 @@ void Session::stop() {
   services.mainQueue.postAfter(services.finalResultTimeout, [this] { endAfterTimeout(); });
 }
 
-void Session::endAfterTimeout() { services.events.endWithoutError(); }
+void Session::endAfterTimeout() {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
+  services.events.endWithoutError();
+}
 
 void Session::cancel() {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
   if (task) task->cancel();
   services.process.exit(0);
   std::abort();  // exit does not return
 }
 
 void Session::report(const RecognitionResult& result) {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
   const StitchStep step = stitch(kept, keptUntil, result);
   services.events.emitResult(step.outputText);
   if (step.commitUntil) {

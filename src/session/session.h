@@ -2,10 +2,10 @@
 // runs the recognition task on it, and turns its results into one running
 // transcript on the event stream.
 //
-// Threads: every operation runs on the main queue, and so does every read and
-// write of the fields. The tap callback (audio thread) touches only the
-// request; the result handler (the service's thread) only posts to the main
-// queue. Neither needs a lock.
+// Threads: every operation runs on the main queue (checked on entry, see
+// platform/main_queue_check.h), and so does every read and write of the fields.
+// The tap callback (audio thread) touches only the request; the result handler
+// (the service's thread) only posts to the main queue. Neither needs a lock.
 #pragma once
 
 #include <memory>

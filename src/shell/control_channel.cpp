@@ -2,13 +2,13 @@
 
 namespace vornic {
 
-void readControlLines(StandardInput& in, MainQueue& mainQueue, Session& session, Clock& clock,
+void readControlLines(StandardInput& in, MainQueue& mainQueue, Session& session, Sleeper& sleeper,
                       ProcessExit& process) {
   while (true) {
     const std::optional<std::string> line = in.readLine(maxControlLineLength);
     if (!line) {
       mainQueue.post([&session] { session.cancel(); });
-      clock.sleepFor(cancelGrace);
+      sleeper.sleepFor(cancelGrace);
       process.exit(0);  // not reached when the cancel ran: it has ended the process
     }
     // Exact: case-sensitive, no trimming; only the terminator is gone.

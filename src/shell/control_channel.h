@@ -2,9 +2,9 @@
 // gracefully; the end of input cancels it at once.
 #pragma once
 
-#include "platform/clock.h"
 #include "platform/dispatch.h"
 #include "platform/process.h"
+#include "platform/sleeper.h"
 #include "platform/streams.h"
 #include "session/session.h"
 
@@ -24,6 +24,6 @@ inline constexpr double cancelGrace = 0.05;  // seconds
 // cancelGrace (a sound server that does not answer, a full standard output),
 // exits with status 0 itself: the host asked for nothing more.
 [[noreturn]] void readControlLines(StandardInput& in, MainQueue& mainQueue, Session& session,
-                                   Clock& clock, ProcessExit& process);
+                                   Sleeper& sleeper, ProcessExit& process);
 
 }  // namespace vornic

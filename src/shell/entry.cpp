@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/main_queue_check.h"
 #include "selection/language_tag.h"
 #include "shell/control_channel.h"
 
@@ -31,48 +32,50 @@ void authorizeMicrophone(CapturePermission& microphone, std::function<void(bool)
   }
 }
 
-Shell::Shell(Platform& platform)
+Helper::Helper(Platform& platform)
     : platform(platform), events(platform.json, platform.out, platform.process) {}
 
-void Shell::startUp(std::vector<std::string> commandLine) {
+void Helper::startUp(std::vector<std::string> commandLine) {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(platform.mainQueue);
   platform.out.setLineBuffered();
-  finalResultTimeout = 4.0;
-  arguments = std::move(commandLine);
-  if (arguments.size() != 2) events.end("language-not-supported");
+  values.finalResultTimeout = 4.0;
+  values.arguments = std::move(commandLine);
+  if (values.arguments.size() != 2) events.end("language-not-supported");
 
   std::shared_ptr<SpeechRecognizer> chosen =
-      recognizer(arguments[1], platform.speech, platform.system);
+      recognizer(values.arguments[1], platform.speech, platform.system);
   if (!chosen) events.end("language-not-supported");
   if (!chosen->isAvailable()) events.end("service-not-allowed");
 
-  session = std::make_unique<Session>(
+  values.session = std::make_unique<Session>(
       SessionServices{platform.audio, platform.speech, platform.mainQueue, events, platform.err,
-                      platform.system, platform.process, finalResultTimeout});
+                      platform.system, platform.process, values.finalResultTimeout});
 
   platform.threads.detach([this] {
-    readControlLines(platform.in, platform.mainQueue, *session, platform.clock, platform.process);
+    readControlLines(platform.in, platform.mainQueue, *values.session, platform.sleeper,
+                     platform.process);
   });
 
   authorizeSpeech(platform.speech,
                   [this, chosen](bool granted) { afterSpeechPermission(chosen, granted); });
 }
 
-void Shell::run(std::vector<std::string> commandLine) {
+void Helper::run(std::vector<std::string> commandLine) {
   startUp(std::move(commandLine));
   platform.mainQueue.runForever();
   std::abort();  // the main queue never returns
 }
 
-void Shell::afterSpeechPermission(std::shared_ptr<SpeechRecognizer> recognizer, bool granted) {
+void Helper::afterSpeechPermission(std::shared_ptr<SpeechRecognizer> recognizer, bool granted) {
   if (!granted) events.end("not-allowed");
   authorizeMicrophone(platform.microphone, [this, recognizer](bool microphoneGranted) {
     afterMicrophonePermission(recognizer, microphoneGranted);
   });
 }
 
-void Shell::afterMicrophonePermission(std::shared_ptr<SpeechRecognizer> recognizer, bool granted) {
+void Helper::afterMicrophonePermission(std::shared_ptr<SpeechRecognizer> recognizer, bool granted) {
   if (!granted) events.end("not-allowed");
-  platform.mainQueue.post([this, recognizer] { session->start(recognizer); });
+  platform.mainQueue.post([this, recognizer] { values.session->start(recognizer); });
 }
 
 }  // namespace vornic

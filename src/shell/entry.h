@@ -21,11 +21,19 @@ namespace vornic {
 void authorizeSpeech(SpeechService& speech, std::function<void(bool)> granted);
 void authorizeMicrophone(CapturePermission& microphone, std::function<void(bool)> granted);
 
-class Shell {
+// The process-wide values, set on the main thread at start-up before any thread starts.
+struct ProcessValues {
+  double finalResultTimeout = 0;  // seconds
+  std::vector<std::string> arguments;
+  std::unique_ptr<Session> session;  // stored once, never replaced
+};
+
+// The helper's process: start-up, the permission gate and the process-wide values.
+class Helper {
  public:
-  explicit Shell(Platform& platform);
-  Shell(const Shell&) = delete;
-  Shell& operator=(const Shell&) = delete;
+  explicit Helper(Platform& platform);
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
 
   // Start-up up to the permission gate; returns with the main queue not yet
   // running (or not at all when start-up ended the process).
@@ -38,10 +46,9 @@ class Shell {
   // the end event, and status 0. Any thread.
   [[noreturn]] void endForLibraryExit() { events.end("service-not-allowed"); }
 
-  // Process-wide values, set on the main thread before any thread starts.
-  double finalResultTimeout = 0;
-  std::vector<std::string> arguments;
-  std::unique_ptr<Session> session;
+  // What start-up stored: read-only, for checks of start-up and for driving the session as the
+  // control thread's work items do.
+  const ProcessValues& processValues() const { return values; }
 
  private:
   void afterSpeechPermission(std::shared_ptr<SpeechRecognizer> recognizer, bool granted);
@@ -49,6 +56,7 @@ class Shell {
 
   Platform& platform;
   EventStream events;
+  ProcessValues values;
 };
 
 }  // namespace vornic

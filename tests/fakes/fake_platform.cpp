@@ -265,7 +265,7 @@ std::shared_ptr<RecognitionRequest> FakeSpeechService::makeRequest() {
 
 FakePlatform::FakePlatform()
     : platform{speech, audio, microphone, mainQueue, threads, process,
-               system, json,  out,        err,       in,      clock} {
+               system, json,  out,        err,       in,      sleeper} {
   threads.log = &log;
 }
 

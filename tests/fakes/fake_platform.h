@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -41,6 +42,8 @@ class FakeMainQueue final : public MainQueue {
  public:
   void post(WorkItem item) override;
   void postAfter(double seconds, WorkItem item) override;
+  // The thread that made the queue, which runs its items: the test's own.
+  bool isCurrent() const override { return std::this_thread::get_id() == owner; }
   [[noreturn]] void runForever() override;
 
   // Runs the items that are due now, including those they post; returns how
@@ -55,6 +58,7 @@ class FakeMainQueue final : public MainQueue {
  private:
   std::optional<WorkItem> takeDue();
 
+  const std::thread::id owner = std::this_thread::get_id();
   mutable std::mutex mutex;
   double clock = 0;
   std::uint64_t sequence = 0;
@@ -124,7 +128,7 @@ class FakeSystemInfo final : public SystemInfo {
 };
 
 // Sleeps take no time; each is recorded.
-class FakeClock final : public Clock {
+class FakeSleeper final : public Sleeper {
  public:
   void sleepFor(double seconds) override { sleeps.push_back(seconds); }
   std::vector<double> sleeps;
@@ -291,7 +295,7 @@ struct FakePlatform {
   FakeStandardOutput out{&log};
   FakeStandardError err;
   FakeStandardInput in;
-  FakeClock clock;
+  FakeSleeper sleeper;
   Platform platform;
 };
 

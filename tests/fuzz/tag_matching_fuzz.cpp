@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool listed = false;
   for (const auto& locale : supported) listed = listed || locale.identifier == chosen->identifier;
   if (!listed) std::abort();
-  const bool sameTag = vornic::tag(*chosen) == vornic::tagOf(argument);
+  const bool sameTag = vornic::tag(*chosen) == vornic::normalizedTag(argument);
   const bool sameLanguage = vornic::languageOf(chosen->identifier) == vornic::languageOf(argument);
   if (!sameTag && !sameLanguage) std::abort();
   return 0;

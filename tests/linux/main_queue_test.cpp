@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/linux/main_queue.h"
 
 namespace vornic {
 namespace {
+
+// Runs the queue's items on this (the main) thread until stopping() holds between two of them.
+void runUntil(LinuxMainQueue& queue, const std::function<bool()>& stopping) {
+  while (WorkItem item = queue.takeNext(stopping)) item();
+}
 
 TEST(LinuxMainQueue, RunsItemsOneAtATimeInPostingOrderFromManyThreads) {
   LinuxMainQueue queue;
@@ -20,7 +26,7 @@ TEST(LinuxMainQueue, RunsItemsOneAtATimeInPostingOrderFromManyThreads) {
     });
   }
   for (auto& poster : posters) poster.join();
-  queue.runUntil([&] { return seen.size() == 3 * perThread; });
+  runUntil(queue, [&] { return seen.size() == 3 * perThread; });
   // Each thread's items keep their order.
   for (int t = 0; t < 3; ++t) {
     int last = -1;
@@ -44,7 +50,7 @@ TEST(LinuxMainQueue, DelayedItemsRunAfterTheirDeadlineInDeadlineOrder) {
   });
   queue.postAfter(0.04, [&] { order.push_back("early, posted second"); });
   queue.post([&] { order.push_back("now"); });
-  queue.runUntil([&] { return order.size() == 4; });
+  runUntil(queue, [&] { return order.size() == 4; });
   EXPECT_EQ(order, (std::vector<std::string>{"now", "early", "early, posted second", "late"}));
   EXPECT_GE(firstRanAfter, std::chrono::milliseconds(40));
 }
@@ -57,7 +63,7 @@ TEST(LinuxMainQueue, WakesForAnItemPostedWhileItWaits) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     queue.post([&] { ran = true; });
   });
-  queue.runUntil([&] { return ran; });
+  runUntil(queue, [&] { return ran; });
   poster.join();
   EXPECT_TRUE(ran);
 }

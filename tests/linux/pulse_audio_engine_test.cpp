@@ -47,7 +47,7 @@ struct LostMarks {
 class TapRecorder {
  public:
   AudioTapBlock block() {
-    return [this](const AudioBuffer& buffer, double captureTime) {
+    return [this](const AudioBuffer& buffer, double) {
       if (dynamic_cast<const PcmAudioBuffer&>(buffer).captureLost) {
         std::lock_guard lock(lostMarks.mutex);
         lostMarks.count++;
@@ -58,7 +58,6 @@ class TapRecorder {
       if (removed) lateCalls++;
       lengths.push_back(buffer.frameLength());
       formats.push_back(buffer.format());
-      times.push_back(captureTime);
       const auto& pcm = dynamic_cast<const PcmAudioBuffer&>(buffer);
       samples.insert(samples.end(), pcm.samples.begin(), pcm.samples.end());
       changed.notify_all();
@@ -88,7 +87,6 @@ class TapRecorder {
   std::condition_variable changed;
   std::vector<std::uint32_t> lengths;
   std::vector<AudioFormat> formats;
-  std::vector<double> times;
   std::vector<std::int16_t> samples;
   bool removed = false;
   int lateCalls = 0;
@@ -228,9 +226,6 @@ TEST_F(PulseAudioEngineTest, DeliversWhatTheMicrophonePlaysInBuffersOfExactly102
     ASSERT_EQ(recorder.lengths[i], 1024u);
     ASSERT_EQ(recorder.formats[i].sampleRate, 16000);
     ASSERT_EQ(recorder.formats[i].channelCount, 1u);
-    if (i > 0) {
-      ASSERT_NEAR(recorder.times[i] - recorder.times[i - 1], 1024.0 / 16000, 1e-9);
-    }
   }
   EXPECT_EQ(lostCount(), 0);
 }

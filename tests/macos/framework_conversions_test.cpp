@@ -43,28 +43,6 @@ TEST(FrameworkConversions, ResultCarriesTextSegmentsAndFlags) {
   EXPECT_TRUE(empty.isFinal);
 }
 
-TEST(FrameworkConversions, CaptureTimeIsSamplesOverRateOnlyWhenBothAreUsable) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case {
-    bool valid;
-    std::int64_t sampleTime;
-    double sampleRate;
-    double seconds;
-  };
-  for (const Case& c : {
-           Case{true, 48000, 48000.0, 1.0},
-           Case{true, 24000, 48000.0, 0.5},
-           Case{true, 0, 44100.0, 0.0},
-           Case{false, 48000, 48000.0, 0.0},  // the time holds no sample time
-           Case{true, 48000, 0.0, 0.0},       // no rate to divide by
-           Case{true, 48000, -48000.0, 0.0},
-           Case{true, 48000, nan, 0.0},
-       }) {
-    EXPECT_EQ(captureSecondsOf(c.valid, c.sampleTime, c.sampleRate), c.seconds)
-        << c.valid << " " << c.sampleTime << " " << c.sampleRate;
-  }
-}
-
 TEST(FrameworkConversions, DelaysBecomeNanosecondsWithinRange) {
   const std::int64_t longest = std::numeric_limits<std::int64_t>::max();
   struct Case {

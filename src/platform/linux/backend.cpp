@@ -1,9 +1,9 @@
 // The Linux backend: PocketSphinx for speech, PulseAudio (or PipeWire's pulse server) for
 // capture, ICU for text, POSIX for the rest.
 #include "platform/backend.h"
+#include "platform/linux/granted_capture_permission.h"
 #include "platform/linux/json_writer.h"
 #include "platform/linux/main_queue.h"
-#include "platform/linux/open_capture_permission.h"
 #include "platform/linux/pocketsphinx_speech.h"
 #include "platform/linux/process_settings.h"
 #include "platform/linux/pulse_audio_engine.h"
@@ -14,7 +14,7 @@
 #include "platform/posix/standard_error.h"
 #include "platform/posix/standard_input.h"
 #include "platform/posix/standard_output.h"
-#include "platform/posix/thread_clock.h"
+#include "platform/posix/thread_sleeper.h"
 
 namespace vornic {
 namespace {
@@ -22,9 +22,9 @@ namespace {
 class LinuxBackend {
  public:
   LinuxBackend()
-      : speech(defaultModelRoot()),
-        composed{speech, audio, microphone, mainQueue, threads, process,
-                 system, json,  out,        err,       in,      clock} {}
+      : speech(defaultModelRoot()), composed{speech,  audio,   microphone, mainQueue,
+                                             threads, process, system,     json,
+                                             out,     err,     in,         sleeper} {}
   LinuxBackend(const LinuxBackend&) = delete;
   LinuxBackend& operator=(const LinuxBackend&) = delete;
 
@@ -33,7 +33,7 @@ class LinuxBackend {
  private:
   PocketSphinxSpeechService speech;
   PulseAudioEngineFactory audio;
-  OpenCapturePermission microphone;
+  GrantedCapturePermission microphone;
   LinuxMainQueue mainQueue;
   StdThreadStarter threads;
   PosixProcessExit process;
@@ -42,7 +42,7 @@ class LinuxBackend {
   PosixStandardOutput out;
   PosixStandardError err;
   PosixStandardInput in;
-  ThreadClock clock;
+  ThreadSleeper sleeper;
   Platform composed;
 };
 

@@ -1,6 +1,10 @@
 #include "platform/linux/main_queue.h"
 
+#include <unistd.h>
+
 #include <cmath>
+
+#include "platform/main_queue_check.h"
 
 namespace vornic {
 
@@ -25,7 +29,8 @@ void LinuxMainQueue::postAfter(double seconds, WorkItem item) {
   wake.notify_one();
 }
 
-WorkItem LinuxMainQueue::next(const std::function<bool()>& stopping) {
+WorkItem LinuxMainQueue::takeNext(const std::function<bool()>& stopping) {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(*this);
   std::unique_lock lock(mutex);
   while (true) {
     if (stopping && stopping()) return {};
@@ -48,15 +53,14 @@ WorkItem LinuxMainQueue::next(const std::function<bool()>& stopping) {
   }
 }
 
+bool LinuxMainQueue::isCurrent() const { return gettid() == getpid(); }
+
 void LinuxMainQueue::runForever() {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(*this);
   while (true) {
-    WorkItem item = next({});
+    WorkItem item = takeNext();
     item();
   }
-}
-
-void LinuxMainQueue::runUntil(const std::function<bool()>& stopping) {
-  while (WorkItem item = next(stopping)) item();
 }
 
 }  // namespace vornic

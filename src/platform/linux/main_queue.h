@@ -17,15 +17,17 @@ class LinuxMainQueue final : public MainQueue {
  public:
   void post(WorkItem item) override;
   void postAfter(double seconds, WorkItem item) override;
+  // The process's main thread, whose thread id is the process id.
+  bool isCurrent() const override;
   [[noreturn]] void runForever() override;
 
-  // Runs items until stopping() is true between two items, for tests that
-  // need the loop to come back. Same thread rules as runForever.
-  void runUntil(const std::function<bool()>& stopping);
+  // The loop's one step: waits for the next item that is due and hands it over, or an empty item
+  // once stopping() is true (checked before each item and on each wake-up). runForever runs what
+  // it returns; a test runs the items itself and stops when it has seen enough. Main thread.
+  WorkItem takeNext(const std::function<bool()>& stopping = {});
 
  private:
   using Clock = std::chrono::steady_clock;
-  WorkItem next(const std::function<bool()>& stopping);
 
   std::mutex mutex;
   std::condition_variable wake;

@@ -17,12 +17,6 @@ constexpr AudioFormat captureFormat{sampleRate, 1};
 // How long a server may take to answer one request before we give up on it.
 constexpr pa_usec_t answerTimeout = 3 * PA_USEC_PER_SEC;
 
-double monotonicSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 // Holds the mainloop's lock, except on the mainloop thread itself, which
 // already holds it while it runs our callbacks.
 class LoopLock {
@@ -132,7 +126,6 @@ bool PulseAudioEngine::start() {
   attributes.fragsize = tapFrames * sizeof(std::int16_t);
 
   pending.clear();
-  framesDelivered = 0;
   phase = Phase::starting;
   // DONT_MOVE: when the microphone goes away, the server would otherwise move the stream to
   // another source, on a machine with speakers their monitor, and what they play would become
@@ -270,19 +263,13 @@ void PulseAudioEngine::captureLostLocked() {
   PcmAudioBuffer lost(captureFormat, {});
   lost.captureLost = true;
   const auto block = tap;
-  if (block && *block)
-    (*block)(lost, firstFrameTime + static_cast<double>(framesDelivered) / sampleRate);
+  if (block && *block) (*block)(lost, 0);
 }
 
 void PulseAudioEngine::readLocked() {
   const void* data = nullptr;
   std::size_t bytes = 0;
   while (stream != nullptr && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
-    if (pending.empty() && framesDelivered == 0) {
-      // The first fragment ends about now: date its first frame back.
-      firstFrameTime =
-          monotonicSeconds() - static_cast<double>(bytes / sizeof(std::int16_t)) / sampleRate;
-    }
     const std::size_t samples = bytes / sizeof(std::int16_t);
     if (data == nullptr) {
       pending.insert(pending.end(), samples, 0);  // a hole: the server lost audio
@@ -301,10 +288,8 @@ void PulseAudioEngine::readLocked() {
         captureFormat,
         std::vector<std::int16_t>(pending.begin() + used, pending.begin() + used + tapFrames));
     used += tapFrames;
-    const double captureTime = firstFrameTime + static_cast<double>(framesDelivered) / sampleRate;
-    framesDelivered += tapFrames;
     const auto block = tap;
-    if (block && *block) (*block)(buffer, captureTime);
+    if (block && *block) (*block)(buffer, 0);
   }
   pending.erase(pending.begin(), pending.begin() + used);
 }

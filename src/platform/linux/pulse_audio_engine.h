@@ -86,8 +86,6 @@ class PulseAudioEngine final : public AudioEngine {
   std::shared_ptr<const AudioTapBlock> tap;
   std::uint32_t tapFrames = 1024;
   std::vector<std::int16_t> pending;
-  std::uint64_t framesDelivered = 0;
-  double firstFrameTime = 0;  // seconds, CLOCK_MONOTONIC
 
   // How many stop and removeTap calls wait for the mainloop's lock: while any
   // does, deliveries pause, since a tap slower than the audio would otherwise

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/macos/captured_audio_buffer.h"
-#include "platform/macos/framework_conversions.h"
 
 namespace vornic {
 
@@ -22,10 +21,9 @@ void AvFoundationInputNode::installTap(int bus, std::uint32_t bufferSize, AudioF
   [node installTapOnBus:nodeBus
              bufferSize:bufferSize
                  format:[node outputFormatForBus:nodeBus]
-                  block:^(AVAudioPCMBuffer* buffer, AVAudioTime* when) {
+                  block:^(AVAudioPCMBuffer* buffer, AVAudioTime*) {
                     const CapturedAudioBuffer captured(buffer);
-                    tap(captured,
-                        captureSecondsOf(when.sampleTimeValid, when.sampleTime, when.sampleRate));
+                    tap(captured, 0);  // the capture time goes unread (audio_engine.h)
                   }];
 }
 

@@ -17,7 +17,7 @@
 #include "platform/posix/standard_input.h"
 #include "platform/posix/standard_output.h"
 #include "platform/posix/termination_signals.h"
-#include "platform/posix/thread_clock.h"
+#include "platform/posix/thread_sleeper.h"
 
 namespace vornic {
 namespace {
@@ -38,7 +38,7 @@ class MacBackend {
  public:
   MacBackend()
       : composed{speech, audio, microphone, mainQueue, threads, process,
-                 system, json,  out,        err,       in,      clock} {}
+                 system, json,  out,        err,       in,      sleeper} {}
   MacBackend(const MacBackend&) = delete;
   MacBackend& operator=(const MacBackend&) = delete;
 
@@ -56,7 +56,7 @@ class MacBackend {
   PosixStandardOutput out;
   FileHandleStandardError err;
   PosixStandardInput in;
-  ThreadClock clock;
+  ThreadSleeper sleeper;
   Platform composed;
 };
 

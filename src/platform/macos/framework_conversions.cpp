@@ -23,12 +23,6 @@ RecognitionResult recognitionResultOf(const char* formattedString,
   return result;
 }
 
-double captureSecondsOf(bool sampleTimeValid, std::int64_t sampleTime, double sampleRate) {
-  // !(rate > 0) also catches a rate that is not a number.
-  if (!sampleTimeValid || !(sampleRate > 0)) return 0;
-  return static_cast<double>(sampleTime) / sampleRate;
-}
-
 std::int64_t delayNanosecondsOf(double seconds) {
   if (!(seconds > 0)) return 0;
   const double nanoseconds = seconds * 1e9;

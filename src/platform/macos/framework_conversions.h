@@ -30,10 +30,6 @@ RecognitionResult recognitionResultOf(const char* formattedString,
                                       std::vector<TranscriptionSegment> segments, bool hasMetadata,
                                       bool isFinal);
 
-// Seconds of an AVAudioTime: sampleTime / sampleRate while the sample time is valid and the rate
-// is positive, else 0, so that the tap never hands on a time that is not finite.
-double captureSecondsOf(bool sampleTimeValid, std::int64_t sampleTime, double sampleRate);
-
 // The nanoseconds that dispatch_time adds for a delay in seconds. A delay that is not positive
 // (NaN included) runs at once; one beyond the range waits as long as the range allows, since the
 // cast of such a double would be undefined.

@@ -1,5 +1,6 @@
 #include "platform/macos/main_queue.h"
 
+#import <Foundation/Foundation.h>
 #include <dispatch/dispatch.h>
 
 #include <utility>
@@ -22,6 +23,8 @@ void DispatchMainQueue::postAfter(double seconds, WorkItem item) {
                    run();
                  });
 }
+
+bool DispatchMainQueue::isCurrent() const { return NSThread.isMainThread; }
 
 void DispatchMainQueue::runForever() { dispatch_main(); }
 

@@ -135,6 +135,7 @@ typedef NSString* NSNotificationName;
 
 @interface NSThread : NSObject
 + (void)detachNewThreadWithBlock:(void (^)(void))block VORNIC_SDK_MACOS(10.12);
+@property(class, readonly) BOOL isMainThread;
 @end
 
 #pragma clang assume_nonnull end

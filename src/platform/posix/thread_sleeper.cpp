@@ -1,11 +1,11 @@
-#include "platform/posix/thread_clock.h"
+#include "platform/posix/thread_sleeper.h"
 
 #include <chrono>
 #include <thread>
 
 namespace vornic {
 
-void ThreadClock::sleepFor(double seconds) {
+void ThreadSleeper::sleepFor(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 

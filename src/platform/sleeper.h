@@ -1,13 +1,13 @@
-// Time off the main queue: a thread that must give the main thread a moment.
+// A pause off the main queue: a thread that must give the main thread a moment.
 //
 // Any thread; sleepFor blocks only its caller.
 #pragma once
 
 namespace vornic {
 
-class Clock {
+class Sleeper {
  public:
-  virtual ~Clock() = default;
+  virtual ~Sleeper() = default;
   virtual void sleepFor(double seconds) = 0;
 };
 

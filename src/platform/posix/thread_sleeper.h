@@ -1,0 +1,13 @@
+// The pause on both systems: the standard library's sleep on the calling thread.
+#pragma once
+
+#include "platform/sleeper.h"
+
+namespace vornic {
+
+class ThreadSleeper final : public Sleeper {
+ public:
+  void sleepFor(double seconds) override;
+};
+
+}  // namespace vornic
