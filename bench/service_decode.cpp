@@ -1,5 +1,6 @@
 #include "service_decode.h"
 
+#include <sphinxbase/err.h>
 #include <time.h>
 
 #include <chrono>
@@ -37,8 +38,18 @@ std::string ServiceDecode::transcript() const {
 
 std::string ServiceDecode::shownTranscript() const { return joined(lastPartials); }
 
+namespace {
+
+// The model root, once the library's log is off (as in the helper): before the model loads.
+const std::filesystem::path& quietModelRoot() {
+  err_set_logfp(nullptr);
+  return testsupport::modelRoot;
+}
+
+}  // namespace
+
 ServiceDecoder::ServiceDecoder(const PocketSphinxOptions& options)
-    : service(testsupport::modelRoot, options), recognizer(service.makeRecognizer({"en-us"})) {
+    : service(quietModelRoot(), options), recognizer(service.makeRecognizer({"en-us"})) {
   if (!recognizer) {
     throw std::runtime_error("no en-us model under " + testsupport::modelRoot.string());
   }
