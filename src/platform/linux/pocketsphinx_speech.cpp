@@ -13,18 +13,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Chosen on the benchmark corpus (bench/README.md: 4229 words, scored by sclite). The library's
-// two passes stay: partial results come from the first pass as it goes, and each utterance's
-// final text from the flat-lexicon pass and the lattice rescoring when it closes, which make a
-// fifth fewer errors than the first pass alone. Changed from the library's defaults:
-//  - an utterance closes after 0.25 s of silence instead of 0.5 s, so its final text comes a
-//    quarter of a second sooner, with the same words;
-//  - at most 5000 HMMs and 20 words per frame (the library has no cap), which bounds the
-//    search's CPU on long or noisy stretches; tighter caps (3000 and 10) cost more words.
+// The library's own decoder settings, chosen on the benchmark corpus (bench/README.md: 4229
+// words, scored by sclite). Partial results come from the first pass as it goes, and each
+// utterance's final text from the flat-lexicon pass and the lattice rescoring when it closes,
+// which make a third fewer errors on clean speech than the first pass alone. The fastest
+// candidate (utterances closed after 0.25 s of silence, at most 5000 HMMs and 20 words a
+// frame) made 9 % more errors on the corpus's checking half, a significant loss, so none is
+// changed.
 #ifdef VORNIC_BENCH_DECODER_SETTINGS
 constexpr std::string_view liveSettings = VORNIC_BENCH_DECODER_SETTINGS;  // a benchmark build
 #else
-constexpr std::string_view liveSettings = "-vad_postspeech 25 -maxhmmpf 5000 -maxwpf 20";
+constexpr std::string_view liveSettings = "";
 #endif
 
 bool readable(const fs::path& path) {
