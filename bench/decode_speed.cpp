@@ -1,5 +1,6 @@
-// decode_speed: how fast and how well PocketSphinxSpeechService decodes the LibriVox recordings,
-// next to Debian's pocketsphinx_continuous decoding the same files with the same model.
+// decode_speed: how fast PocketSphinxSpeechService decodes the LibriVox recordings, next to
+// Debian's pocketsphinx_continuous decoding the same files with the same model (word errors:
+// bench/levers, with sclite).
 //
 //   decode_speed [--runs N] [--peer PATH] [--settings LABEL=SETTINGS]... [--without-partials]
 //
@@ -178,11 +179,10 @@ int benchmark(int runs, std::optional<std::string> peer,
   }
 
   std::printf("\ndecode_speed: %d run(s) per cell, wall = median, peak RSS = max\n\n", runs);
-  Table table({"file", "decoder", "audio s", "wall s", "RTF", "decode CPU/audio", "WER %", "words",
-               "peak RSS MiB"});
+  Table table(
+      {"file", "decoder", "audio s", "wall s", "RTF", "decode CPU/audio", "words", "peak RSS MiB"});
   std::vector<double> totalWall(decoders.size(), 0), totalRss(decoders.size(), 0);
   std::vector<double> totalCpu(decoders.size(), 0);
-  std::vector<std::size_t> totalEdits(decoders.size(), 0);
   std::size_t referenceWords = 0;
   double totalAudio = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -194,11 +194,7 @@ int benchmark(int runs, std::optional<std::string> peer,
     for (std::size_t d = 0; d < decoders.size(); ++d) {
       const Figures& f = figures[i][d];
       const double wall = median(f.walls);
-      std::string wer = "-";
       if (item.reference) {
-        const std::size_t edits = wordEdits(*item.reference, f.words);
-        wer = fixed(100.0 * static_cast<double>(edits) / item.reference->size(), 1);
-        totalEdits[d] += edits;
         totalWall[d] += wall;
         totalCpu[d] += median(f.cpus);
       }
@@ -206,7 +202,7 @@ int benchmark(int runs, std::optional<std::string> peer,
       totalRss[d] = std::max(totalRss[d], f.peakRssMiB);
       table.add({d == 0 ? item.label : "", decoders[d].name + (f.ok ? "" : " (FAILED)"),
                  fixed(item.audioSeconds, 2), fixed(wall, 2), fixed(wall / item.audioSeconds, 3),
-                 cpu, wer, std::to_string(f.words.size()), fixed(f.peakRssMiB, 1)});
+                 cpu, std::to_string(f.words.size()), fixed(f.peakRssMiB, 1)});
     }
   }
   table.rule();
@@ -214,7 +210,6 @@ int benchmark(int runs, std::optional<std::string> peer,
     table.add({d == 0 ? "recordings" : "", decoders[d].name, fixed(totalAudio, 2),
                fixed(totalWall[d], 2), fixed(totalWall[d] / totalAudio, 3),
                decoders[d].command[0] == self ? fixed(totalCpu[d] / totalAudio, 3) : "-",
-               fixed(100.0 * static_cast<double>(totalEdits[d]) / referenceWords, 1),
                std::to_string(referenceWords) + " ref", fixed(totalRss[d], 1)});
   }
   table.print();
@@ -230,8 +225,8 @@ int benchmark(int runs, std::optional<std::string> peer,
   std::printf(
       "\nRTF = wall / audio; wall covers process start, model load, decoding and exit (the\n"
       "silence row is that fixed cost alone). decode CPU/audio = CPU seconds of the decoding\n"
-      "thread (model load excluded) per audio second, median over the runs. WER = word edits /\n"
-      "reference words.\n");
+      "thread (model load excluded) per audio second, median over the runs. Word errors are\n"
+      "bench/levers' to count, with sclite, on the corpus.\n");
   return allOk ? 0 : 1;
 }
 

@@ -1,9 +1,11 @@
 // helper_latency: the built helper as a host sees it, against a private sound server whose
-// microphone plays 1 s of silence, a LibriVox recording, then silence until the run ends.
+// microphone plays 1 s of silence, a recording, then silence until the run ends.
 //
-//   helper_latency [--runs N] [--recording NAME] [--tail SECONDS] [--raw]
+//   helper_latency [--runs N] [--recording NAME]... [--file WAV]... [--tail SECONDS] [--raw]
 //
-// All five recordings by default (--recording picks one), N runs each (3 by default).
+// All five LibriVox recordings by default (--recording picks some), N runs each (3 by default).
+// --file plays a 16 kHz mono WAV file instead (with --recording, as well); its reference
+// transcript, if any, is the text file of the same name ending in .txt.
 //
 // "stop" goes in --tail seconds after the recording's end (2.5 by default, time for the
 // utterance to close); a negative tail stops that long before the end, in mid-speech, where the
@@ -17,16 +19,22 @@
 //                   before "stop" (the one that closes the utterance)
 //   stop->end       writing "stop" to the end event
 //   peak RSS        the helper's VmHWM, sampled every 10 ms until it exits
-//   word latency    per word: its end in a batch decode of the same file (in this process, with
-//                   the library's default settings, so that every build is measured against the
-//                   same word ends) to the first event from which the word stands at its final
-//                   place in the text and stays there; live and batch words are aligned by
+//   first showing   per word of the final text: its end in a batch decode of the same file (in
+//                   this process, with the library's default settings, so that every build is
+//                   measured against the same word ends) to the first event that shows the word
+//                   at its final place in the text; live and batch words are aligned by
 //                   sequence matching, and words in only one of them are counted
+//   final text      per utterance of the batch decode: the end of its last word to the first
+//                   event from which all its words (those the live text shares) stand at their
+//                   final places and stay there
+//   revised         of the words ever shown (a word at a place in the text, counted once), the
+//                   share that the final text does not have at that place
 //   CPU cores       the helper's user+system time over wall time, from speech start (or the
-//                   first result, if the model was still loading) to "stop"
+//                   first result, if the model was still loading) to the recording's end
 //   taken back      shown words that a later event replaced or removed
-// --raw also writes each word's latency and each run's figures to standard error, as "raw word"
-// and "raw run" lines, which bench/side_by_side pools over rounds and configurations.
+// --raw also writes each word's first showing, each utterance's final text and each run's
+// figures to standard error, as "raw word", "raw final" and "raw run" lines, which
+// bench/side_by_side pools over rounds and configurations.
 // The microphone times are the feeder's schedule: feed-pipe writes at real-time pace from the
 // moment it starts, so they are exact to within its start-up (a few milliseconds).
 #include <unistd.h>
@@ -40,6 +48,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -100,6 +109,7 @@ std::optional<double> cpuSeconds(pid_t pid) {
 struct TimedWord {
   std::string word;
   double end = 0;
+  std::size_t utterance = 0;  // index of the closed utterance that holds it
 };
 
 // Decodes the recording in this process with the decoder settings the helper was built with,
@@ -109,14 +119,14 @@ std::vector<TimedWord> batchAlignment(const fs::path& recording) {
   const ServiceDecode decode =
       decodeWithService(readRecording(recording), {.decoderSettings = ""}, true);
   std::vector<TimedWord> words;
-  for (const RecognitionResult& result : decode.closing) {
-    const auto& transcription = result.bestTranscription;
+  for (std::size_t u = 0; u < decode.closing.size(); ++u) {
+    const auto& transcription = decode.closing[u].bestTranscription;
     const auto texts = normalisedWords(transcription.formattedString);
     // One segment per word; a mismatch leaves the utterance out of the alignment.
     if (texts.size() != transcription.segments.size()) continue;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       const auto& segment = transcription.segments[i];
-      words.push_back({texts[i], segment.timestamp + segment.duration});
+      words.push_back({texts[i], segment.timestamp + segment.duration, u});
     }
   }
   return words;
@@ -149,10 +159,13 @@ std::vector<std::pair<std::size_t, std::size_t>> matchWords(const std::vector<st
 struct RunFigures {
   std::optional<double> startToResult, speechToText, endToClosing, lastWordToClosing, stopToEnd,
       peakRssMiB, cpuCores;
-  std::vector<double> wordLatencies;
+  std::vector<double> wordLatencies;      // first showing
   std::vector<std::string> latencyWords;  // the word of each latency
+  std::vector<double> finalLatencies;     // final text, per utterance
   std::size_t unmatchedWords = 0;         // in the live text or the batch decode only
   std::size_t takenBack = 0;
+  std::size_t shownWords = 0;    // distinct (place, word) pairs shown
+  std::size_t revisedWords = 0;  // of those, the ones the final text does not have
   std::string finalText;
   std::string problem;
 };
@@ -245,22 +258,38 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
   std::optional<std::pair<Clock::time_point, double>> first, last;
   for (const auto& sample : cpuSamples) {
     if (sample.first >= from && !first) first = sample;
-    if (sample.first <= stopSent) last = sample;
+    if (sample.first <= std::min(stopSent, recordingEnd)) last = sample;
   }
   if (first && last && last->first > first->first) {
     figures.cpuCores = (last->second - first->second) / secondsBetween(first->first, last->first);
   }
 
-  // Each word of the final text emerges at the first event from which it stays at its place.
+  // Each word of the final text first shows in the first event that has it at its place, and
+  // settles at the first event from which it stays there.
   if (!shown.empty()) {
     const std::vector<std::string>& final = shown.back().second;
-    std::vector<Clock::time_point> emerged(final.size(), shown.back().first);
+    std::vector<Clock::time_point> settled(final.size(), shown.back().first);
+    std::vector<Clock::time_point> firstShown(final.size(), shown.back().first);
     for (std::size_t i = 0; i < final.size(); ++i) {
       for (std::size_t k = shown.size(); k-- > 0;) {
         const auto& words = shown[k].second;
         if (i >= words.size() || words[i] != final[i]) break;
-        emerged[i] = shown[k].first;
+        settled[i] = shown[k].first;
       }
+      for (const auto& [at, words] : shown) {
+        if (i < words.size() && words[i] == final[i]) {
+          firstShown[i] = at;
+          break;
+        }
+      }
+    }
+    std::set<std::pair<std::size_t, std::string>> everShown;
+    for (const auto& event : shown) {
+      for (std::size_t i = 0; i < event.second.size(); ++i) everShown.emplace(i, event.second[i]);
+    }
+    figures.shownWords = everShown.size();
+    for (const auto& [place, word] : everShown) {
+      if (place >= final.size() || final[place] != word) ++figures.revisedWords;
     }
     for (std::size_t k = 0; k + 1 < shown.size(); ++k) {
       const auto& now = shown[k].second;
@@ -273,24 +302,40 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
     for (const TimedWord& word : batch) batchWords.push_back(word.word);
     const auto pairs = matchWords(final, batchWords);
     figures.unmatchedWords = final.size() + batchWords.size() - 2 * pairs.size();
+    // Per batch utterance: when its last shared word settled, against its last word's end.
+    std::map<std::size_t, Clock::time_point> utteranceSettled;
     for (const auto& [live, inBatch] : pairs) {
-      figures.wordLatencies.push_back(secondsBetween(speechStart, emerged[live]) -
+      figures.wordLatencies.push_back(secondsBetween(speechStart, firstShown[live]) -
                                       batch[inBatch].end);
       figures.latencyWords.push_back(final[live]);
+      auto& at =
+          utteranceSettled.try_emplace(batch[inBatch].utterance, settled[live]).first->second;
+      at = std::max(at, settled[live]);
+    }
+    for (const auto& [utterance, at] : utteranceSettled) {
+      double lastEnd = 0;
+      for (const TimedWord& word : batch) {
+        if (word.utterance == utterance) lastEnd = word.end;
+      }
+      figures.finalLatencies.push_back(secondsBetween(speechStart, at) - lastEnd);
     }
   }
   if (peakKiB > 0) figures.peakRssMiB = static_cast<double>(peakKiB) / 1024.0;
   return figures;
 }
 
-int benchmark(int runs, const std::vector<std::string>& names, double tailSeconds, bool raw) {
-  const auto references = librivoxTranscripts();
+// A recording to play and its reference transcript, if known.
+struct Recording {
+  std::string name;
+  fs::path path;
+  std::optional<std::vector<std::string>> reference;
+};
+
+int benchmark(int runs, const std::vector<Recording>& recordings, double tailSeconds, bool raw) {
   std::vector<RunFigures> all;
   bool failed = false;
-  for (const std::string& name : names) {
-    const fs::path recording = librivoxFile(name);
+  for (const auto& [name, recording, reference] : recordings) {
     const double recordingSeconds = secondsOf(readRecording(recording));
-    const auto reference = references.find(name);
     const std::vector<TimedWord> batch = batchAlignment(recording);
     for (int run = 0; run < runs; ++run) {
       // A fresh server each run: while nobody records, the pipe source leaves the feeder's audio
@@ -300,10 +345,9 @@ int benchmark(int runs, const std::vector<std::string>& names, double tailSecond
       std::string wer = "-";
       double edits = -1;
       double referenceWords = -1;
-      if (reference != references.end()) {
-        edits =
-            static_cast<double>(wordEdits(reference->second, normalisedWords(figures.finalText)));
-        referenceWords = static_cast<double>(reference->second.size());
+      if (reference) {
+        edits = static_cast<double>(wordEdits(*reference, normalisedWords(figures.finalText)));
+        referenceWords = static_cast<double>(reference->size());
         wer = fixed(100.0 * edits / referenceWords, 1) + "%";
       }
       std::fprintf(stderr, "%s run %d/%d: WER %s, \"%s\"%s%s\n", name.c_str(), run + 1, runs,
@@ -314,14 +358,17 @@ int benchmark(int runs, const std::vector<std::string>& names, double tailSecond
           std::fprintf(stderr, "raw word %.4f %s\n", figures.wordLatencies[i],
                        figures.latencyWords[i].c_str());
         }
+        for (double latency : figures.finalLatencies) {
+          std::fprintf(stderr, "raw final %.4f\n", latency);
+        }
         // bench/side_by_side.cpp reads these; -1 is a figure not measured.
         std::fprintf(stderr,
                      "raw run tail %.2f cpu %.4f closing %.4f stop %.4f rss %.1f unmatched %zu "
-                     "taken %zu edits %.0f words %.0f\n",
+                     "taken %zu shown %zu revised %zu edits %.0f words %.0f\n",
                      tailSeconds, figures.cpuCores.value_or(-1),
                      figures.lastWordToClosing.value_or(-1), figures.stopToEnd.value_or(-1),
                      figures.peakRssMiB.value_or(-1), figures.unmatchedWords, figures.takenBack,
-                     edits, referenceWords);
+                     figures.shownWords, figures.revisedWords, edits, referenceWords);
       }
       failed = failed || !figures.problem.empty();
       all.push_back(std::move(figures));
@@ -331,7 +378,7 @@ int benchmark(int runs, const std::vector<std::string>& names, double tailSecond
   std::printf(
       "\nhelper_latency: %d run(s) of each of %zu recording(s) after %.1f s of silence, "
       "stop %.1f s after its end\n\n",
-      runs, names.size(), leadingSilence, tailSeconds);
+      runs, recordings.size(), leadingSilence, tailSeconds);
   Table table({"figure", "min", "median", "max", "runs"});
   auto row = [&](const std::string& label, std::optional<double> RunFigures::*field, int decimals) {
     std::vector<double> values;
@@ -352,23 +399,27 @@ int benchmark(int runs, const std::vector<std::string>& names, double tailSecond
   row("recording end -> utterance closed (s)", &RunFigures::endToClosing, 3);
   row("last word's end -> utterance closed (s)", &RunFigures::lastWordToClosing, 3);
   row("stop -> end event (s)", &RunFigures::stopToEnd, 3);
-  row("CPU cores while listening", &RunFigures::cpuCores, 3);
+  row("CPU cores while speaking", &RunFigures::cpuCores, 3);
   row("peak RSS, VmHWM (MiB)", &RunFigures::peakRssMiB, 1);
   table.print();
 
-  std::vector<double> latencies;
-  std::size_t unmatched = 0, takenBack = 0;
+  std::vector<double> latencies, finals;
+  std::size_t unmatched = 0, takenBack = 0, shownWords = 0, revised = 0;
   for (const RunFigures& figures : all) {
     latencies.insert(latencies.end(), figures.wordLatencies.begin(), figures.wordLatencies.end());
+    finals.insert(finals.end(), figures.finalLatencies.begin(), figures.finalLatencies.end());
     unmatched += figures.unmatchedWords;
     takenBack += figures.takenBack;
+    shownWords += figures.shownWords;
+    revised += figures.revisedWords;
   }
   std::printf(
-      "\nword emission latency over %zu words of all runs: median %.3f s, p95 %.3f s, max %.3f s\n"
-      "words left out (live or batch only): %zu; shown words taken back: %zu\n",
-      latencies.size(), percentile(latencies, 0.5), percentile(latencies, 0.95),
-      latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end()), unmatched,
-      takenBack);
+      "\nfirst showing over %zu words of all runs: median %.3f s, p95 %.3f s\n"
+      "final text over %zu utterances of all runs: median %.3f s, p95 %.3f s\n"
+      "revised: %zu of %zu shown words; words left out (live or batch only): %zu; shown words "
+      "taken back: %zu\n",
+      latencies.size(), percentile(latencies, 0.5), percentile(latencies, 0.95), finals.size(),
+      percentile(finals, 0.5), percentile(finals, 0.95), revised, shownWords, unmatched, takenBack);
   return failed ? 1 : 0;
 }
 
@@ -379,6 +430,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   int runs = 3;
   std::vector<std::string> recordings;
+  std::vector<std::string> files;
   double tail = 2.5;
   bool raw = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -387,24 +439,43 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(arguments[++i].c_str()));
     } else if (arguments[i] == "--recording" && hasValue) {
       recordings.push_back(arguments[++i]);
+    } else if (arguments[i] == "--file" && hasValue) {
+      files.push_back(arguments[++i]);
     } else if (arguments[i] == "--raw") {
       raw = true;
     } else if (arguments[i] == "--tail" && hasValue) {
       tail = std::atof(arguments[++i].c_str());
     } else {
       std::fprintf(stderr,
-                   "usage: helper_latency [--runs N] [--recording NAME]... [--tail SECONDS] "
-                   "[--raw]\n");
+                   "usage: helper_latency [--runs N] [--recording NAME]... [--file WAV]... "
+                   "[--tail SECONDS] [--raw]\n");
       return 2;
     }
   }
   try {
-    if (recordings.empty()) {
-      for (const auto& [name, words] : vornic::testsupport::librivoxTranscripts()) {
-        recordings.push_back(name);
-      }
+    namespace testsupport = vornic::testsupport;
+    const auto transcripts = testsupport::librivoxTranscripts();
+    if (recordings.empty() && files.empty()) {
+      for (const auto& [name, words] : transcripts) recordings.push_back(name);
     }
-    return vornic::bench::benchmark(runs, recordings, tail, raw);
+    std::vector<vornic::bench::Recording> items;
+    for (const std::string& name : recordings) {
+      const auto found = transcripts.find(name);
+      items.push_back({name, testsupport::librivoxFile(name),
+                       found == transcripts.end() ? std::nullopt : std::optional(found->second)});
+    }
+    for (const std::string& file : files) {
+      std::filesystem::path path(file);
+      std::ifstream text(std::filesystem::path(path).replace_extension(".txt"));
+      std::optional<std::vector<std::string>> reference;
+      if (text) {
+        std::ostringstream words;
+        words << text.rdbuf();
+        reference = testsupport::normalisedWords(words.str());
+      }
+      items.push_back({path.stem().string(), path, reference});
+    }
+    return vornic::bench::benchmark(runs, items, tail, raw);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "helper_latency: %s\n", error.what());
     return 1;

@@ -1,24 +1,61 @@
 #include "service_decode.h"
 
+#include <sphinxbase/err.h>
 #include <time.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/linux/pcm_audio_buffer.h"
 #include "support/speech_data.h"
 
 namespace vornic::bench {
 
-ServiceDecode decodeWithService(const testsupport::Samples& samples,
-                                const PocketSphinxOptions& options, bool partialResults) {
-  PocketSphinxSpeechService service(testsupport::modelRoot, options);
-  const auto recognizer = service.makeRecognizer({"en-us"});
+namespace {
+
+std::string joined(const std::vector<std::string>& texts) {
+  std::string text;
+  for (const std::string& piece : texts) {
+    if (piece.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += piece;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ServiceDecode::transcript() const {
+  std::vector<std::string> texts;
+  for (const RecognitionResult& result : closing) {
+    texts.push_back(result.bestTranscription.formattedString);
+  }
+  return joined(texts);
+}
+
+std::string ServiceDecode::shownTranscript() const { return joined(lastPartials); }
+
+namespace {
+
+// The model root, once the library's log is off (as in the helper): before the model loads.
+const std::filesystem::path& quietModelRoot() {
+  err_set_logfp(nullptr);
+  return testsupport::modelRoot;
+}
+
+}  // namespace
+
+ServiceDecoder::ServiceDecoder(const PocketSphinxOptions& options)
+    : service(quietModelRoot(), options), recognizer(service.makeRecognizer({"en-us"})) {
   if (!recognizer) {
     throw std::runtime_error("no en-us model under " + testsupport::modelRoot.string());
   }
+}
+
+ServiceDecode ServiceDecoder::decode(const testsupport::Samples& samples, bool partialResults) {
   const auto request = service.makeRequest();
   request->setShouldReportPartialResults(partialResults);
   request->setRequiresOnDeviceRecognition(true);
@@ -27,10 +64,16 @@ ServiceDecode decodeWithService(const testsupport::Samples& samples,
   std::condition_variable ended;
   bool done = false;
   ServiceDecode decode;
+  std::string shown;  // the open utterance's last partial text
   auto task = recognizer->recognitionTask(
       request, [&](std::optional<RecognitionResult> result, std::optional<PlatformError> error) {
         std::lock_guard lock(mutex);
-        if (result && result->hasSpeechRecognitionMetadata) decode.closing.push_back(*result);
+        if (result && result->hasSpeechRecognitionMetadata) {
+          decode.closing.push_back(*result);
+          decode.lastPartials.push_back(std::exchange(shown, {}));
+        } else if (result) {
+          shown = result->bestTranscription.formattedString;
+        }
         if (error || (result && result->isFinal)) {
           // On the task's own thread, which did all the decoding.
           timespec cpu{};

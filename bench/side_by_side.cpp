@@ -1,11 +1,14 @@
 // side_by_side: helper_latency's figures of several helper builds, pooled over rounds and printed
-// next to each other with the targets the helper is tuned for.
+// next to each other with the targets the helper is tuned for: a word's first showing at most
+// 0.20 s after its end (median), an utterance's final text at most 0.6 s after its last word
+// (median), at most 0.35 of a core while speaking, stop in mid-speech -> end at most 0.15 s
+// (median), peak RSS no higher than the first label's.
 //
 //   side_by_side LABEL=FILE...
 //
 // Each FILE is the standard error of one `helper_latency --raw` round of the build LABEL; a label
 // given several times pools its rounds. The first label is the reference of the relative targets
-// (CPU, peak RSS). Runs with a tail of at least 1 s give the latency, CPU, closing and WER
+// (peak RSS). Runs with a tail of at least 1 s give the latency, CPU, closing and WER
 // figures; runs stopped in mid-speech (a negative tail) give stop -> end; all give peak RSS.
 //
 // A file that cannot be read or holds no run is left out with a warning, and the exit status is
@@ -29,7 +32,8 @@ enum class Stop { afterTheRecording, midSpeech, other };
 
 struct Run {
   std::map<std::string, double> figures;  // tail, cpu, closing, stop, rss, edits, words, ...
-  std::vector<double> wordLatencies;
+  std::vector<double> wordLatencies;      // first showing
+  std::vector<double> finalLatencies;     // final text, per utterance
 
   // A figure helper_latency measured; -1 stands for one it did not.
   std::optional<double> operator[](const std::string& name) const {
@@ -76,6 +80,9 @@ std::optional<std::vector<Run>> readRound(const std::string& path) {
     if (second == "word") {
       double latency = 0;
       if (words >> latency) next.wordLatencies.push_back(latency);
+    } else if (second == "final") {
+      double latency = 0;
+      if (words >> latency) next.finalLatencies.push_back(latency);
     } else if (second == "run") {
       std::string name;
       double value = 0;
@@ -116,19 +123,20 @@ void compare(const std::vector<Configuration>& configurations) {
   Table table(header);
   const Configuration& reference = configurations.front();
   // Without the reference's own figure (0 here), a relative target gets no verdict.
-  const double referenceCpu = median(valuesOf(reference.runs(Stop::afterTheRecording), "cpu"));
   const double referenceRss = maximum(valuesOf(reference.runs(std::nullopt), "rss"));
 
-  // Word latency over all words of all runs; the spread is that of the rounds' own figures.
-  auto latencyRow = [&](const std::string& name, double fraction, double target) {
-    std::vector<std::string> row{name, "<= " + fixed(target, 2)};
+  // Latencies over all words (utterances) of all runs; the spread is that of the rounds' own
+  // figures.
+  auto latencyRow = [&](const std::string& name, std::vector<double> Run::*field, double fraction,
+                        std::optional<double> target) {
+    std::vector<std::string> row{name, target ? "<= " + fixed(*target, 2) : ""};
     for (const Configuration& c : configurations) {
       std::vector<double> all, perRound;
       for (const auto& round : c.rounds) {
         std::vector<double> words;
         for (const Run& run : round) {
           if (run.stop() != Stop::afterTheRecording) continue;
-          words.insert(words.end(), run.wordLatencies.begin(), run.wordLatencies.end());
+          words.insert(words.end(), (run.*field).begin(), (run.*field).end());
         }
         if (!words.empty()) perRound.push_back(percentile(words, fraction));
         all.insert(all.end(), words.begin(), words.end());
@@ -140,25 +148,23 @@ void compare(const std::vector<Configuration>& configurations) {
       const double value = percentile(all, fraction);
       const auto [low, high] = std::minmax_element(perRound.begin(), perRound.end());
       row.push_back(fixed(value, 3) + " (" + fixed(*low, 3) + "-" + fixed(*high, 3) + ")" +
-                    verdict(value <= target));
+                    (target ? verdict(value <= *target) : ""));
     }
     table.add(row);
   };
-  latencyRow("word emission latency, median (s)", 0.5, 0.20);
-  latencyRow("word emission latency, p95 (s)", 0.95, 0.50);
+  latencyRow("first showing, median (s)", &Run::wordLatencies, 0.5, 0.20);
+  latencyRow("first showing, p95 (s)", &Run::wordLatencies, 0.95, std::nullopt);
+  latencyRow("final text, median (s)", &Run::finalLatencies, 0.5, 0.6);
+  latencyRow("final text, p95 (s)", &Run::finalLatencies, 0.95, std::nullopt);
 
-  std::vector<std::string> cpu{"CPU cores while listening", "<= 0.5x " + reference.label};
+  std::vector<std::string> revised{"revised: shown words the final text changes", ""};
   for (const Configuration& c : configurations) {
-    const auto values = valuesOf(c.runs(Stop::afterTheRecording), "cpu");
-    if (values.empty() || referenceCpu <= 0) {
-      cpu.push_back(spread(values, 3));
-      continue;
-    }
-    const double ratio = median(values) / referenceCpu;
-    cpu.push_back(spread(values, 3) + " " + fixed(ratio, 2) + "x" +
-                  (&c == &reference ? "" : verdict(ratio <= 0.5)));
+    double changed = 0, shown = 0;
+    for (double v : valuesOf(c.runs(Stop::afterTheRecording), "revised")) changed += v;
+    for (double v : valuesOf(c.runs(Stop::afterTheRecording), "shown")) shown += v;
+    revised.push_back(shown > 0 ? fixed(100.0 * changed / shown, 1) + " %" : "-");
   }
-  table.add(cpu);
+  table.add(revised);
 
   auto medianRow = [&](const std::string& name, const std::string& figure, Stop stop,
                        double target) {
@@ -169,7 +175,7 @@ void compare(const std::vector<Configuration>& configurations) {
     }
     table.add(row);
   };
-  medianRow("last word's end -> utterance closed (s)", "closing", Stop::afterTheRecording, 0.5);
+  medianRow("CPU cores while speaking", "cpu", Stop::afterTheRecording, 0.35);
   medianRow("stop in mid-speech -> end event (s)", "stop", Stop::midSpeech, 0.15);
 
   // The live transcripts' word errors; decode_speed measures the same recordings in batch.
@@ -205,9 +211,8 @@ void compare(const std::vector<Configuration>& configurations) {
   table.add(words);
   table.print();
   std::printf(
-      "\nmedian (min-max) over the runs; word latency over all words of all runs after the\n"
-      "recording, with the range of the rounds' own figures. \"x\" is against %s.\n",
-      reference.label.c_str());
+      "\nmedian (min-max) over the runs; first showing and final text over all words and\n"
+      "utterances of all runs after the recording, with the range of the rounds' own figures.\n");
 }
 
 }  // namespace

@@ -13,19 +13,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Tuned for live dictation (bench/README.md has the measurements):
-//  - the first pass alone (-fwdflat no -bestpath no): the later passes at an utterance's close
-//    rewrote words the user had already seen, so each word only settled seconds after it was
-//    said; the first pass's words mostly settle within a fraction of a second;
-//  - its language weight lowered from 6.5 to 5.5: the default suits a first pass that a second
-//    pass corrects; alone, 5.5 made the fewest errors here;
-//  - at most 3000 HMMs and 10 words per frame, which more than halves the search's CPU;
-//  - an utterance closes after 0.15 s of silence instead of 0.5 s, so its words arrive sooner.
+// The library's own decoder settings, chosen on the benchmark corpus (bench/README.md: 4229
+// words, scored by sclite). Partial results come from the first pass as it goes, and each
+// utterance's final text from the flat-lexicon pass and the lattice rescoring when it closes,
+// which make a third fewer errors on clean speech than the first pass alone. The fastest
+// candidate (utterances closed after 0.25 s of silence, at most 5000 HMMs and 20 words a
+// frame) made 9 % more errors on the corpus's checking half, a significant loss, so none is
+// changed.
 #ifdef VORNIC_BENCH_DECODER_SETTINGS
 constexpr std::string_view liveSettings = VORNIC_BENCH_DECODER_SETTINGS;  // a benchmark build
 #else
-constexpr std::string_view liveSettings =
-    "-fwdflat no -bestpath no -lw 5.5 -maxhmmpf 3000 -maxwpf 10 -vad_postspeech 15";
+constexpr std::string_view liveSettings = "";
 #endif
 
 bool readable(const fs::path& path) {
