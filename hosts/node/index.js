@@ -45,9 +45,9 @@ const killGrace = 2000;
 const exitGrace = 250;
 
 // Text unchanged for this long makes a final result: longer than the pauses
-// inside a sentence and the helper's late revisions (at most 0.86 s and 0.66 s
-// measured with tools/measure-pause.js; see the README).
-const phrasePause = 1200;
+// inside a sentence and the helper's revisions at an utterance's close (at most
+// 0.86 s and 1.17 s measured with tools/measure-pause.js; see the README).
+const phrasePause = 1500;
 
 // The longest real line is the whole transcript; an unfinished line past this
 // is dropped rather than held.
