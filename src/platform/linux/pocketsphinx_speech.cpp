@@ -13,17 +13,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The library's own decoder settings, chosen on the benchmark corpus (bench/README.md: 4229
-// words, scored by sclite). Partial results come from the first pass as it goes, and each
-// utterance's final text from the flat-lexicon pass and the lattice rescoring when it closes,
-// which make a third fewer errors on clean speech than the first pass alone. The fastest
-// candidate (utterances closed after 0.25 s of silence, at most 5000 HMMs and 20 words a
-// frame) made 9 % more errors on the corpus's checking half, a significant loss, so none is
-// changed.
+// The library's own decoder settings but for the first pass's language weight, chosen on the
+// benchmark corpus (bench/README.md: 4229 words, scored by sclite). Partial results come from
+// the first pass as it goes, and each utterance's final text from the flat-lexicon pass and the
+// lattice rescoring when it closes, which make a third fewer errors on clean speech than the
+// first pass alone. A first-pass weight of 5.5 (the library's is 6.5) made 5 % fewer errors
+// than the defaults on the corpus's checking half (significant) and as many on the tuning half.
+// The fastest candidate (utterances closed after 0.25 s of silence, at most 5000 HMMs and 20
+// words a frame) made 9 % more errors on the checking half, a significant loss.
 #ifdef VORNIC_BENCH_DECODER_SETTINGS
 constexpr std::string_view liveSettings = VORNIC_BENCH_DECODER_SETTINGS;  // a benchmark build
 #else
-constexpr std::string_view liveSettings = "";
+constexpr std::string_view liveSettings = "-lw 5.5";
 #endif
 
 bool readable(const fs::path& path) {
