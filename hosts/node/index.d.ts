@@ -136,6 +136,9 @@ export interface SpeechRecognitionEventMap {
   warning: SpeechRecognitionWarningEvent;
 }
 
+/** The events a SpeechRecognition dispatches, each with its on<type> handler property. */
+export declare const eventTypes: readonly (keyof SpeechRecognitionEventMap)[];
+
 type Handler<E> = ((this: SpeechRecognition, event: E) => unknown) | null;
 type AnyListener = ((event: Event) => unknown) | { handleEvent(event: Event): unknown } | null;
 type ListenerOptions =

@@ -160,8 +160,10 @@ class Run {
   exitTimer = null;
 }
 
-// The event handler properties: on<type> for each.
-const eventTypes = [
+// The events a recognition dispatches, each with its on<type> handler property; the Electron
+// main process forwards them to the page. electron/page.cjs cannot import and keeps a copy,
+// which a test holds equal to this one.
+export const eventTypes = Object.freeze([
   'audiostart',
   'soundstart',
   'speechstart',
@@ -174,7 +176,7 @@ const eventTypes = [
   'start',
   'end',
   'warning',
-];
+]);
 
 export class SpeechRecognition extends EventTarget {
   #helperPath;

@@ -3,7 +3,7 @@
 // the renderer chooses only the language tag, continuous and interimResults,
 // and sends start, stop and abort. The helper's path and every other option
 // are the app's, given here.
-import { SpeechRecognition, resultsData } from '../index.js';
+import { SpeechRecognition, eventTypes, resultsData } from '../index.js';
 
 export const defaultChannel = 'vornic-speech';
 
@@ -14,21 +14,6 @@ const maxTagLength = 35;
 export function isLanguageTag(value) {
   return typeof value === 'string' && value.length <= maxTagLength && tagPattern.test(value);
 }
-
-const forwarded = [
-  'start',
-  'audiostart',
-  'soundstart',
-  'speechstart',
-  'speechend',
-  'soundend',
-  'audioend',
-  'result',
-  'nomatch',
-  'error',
-  'warning',
-  'end',
-];
 
 // An event as plain data for the page's world.
 function eventData(event) {
@@ -106,7 +91,7 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
     recognition.continuous = message.continuous === true;
     recognition.interimResults = message.interimResults === true;
     const entry = { id, contents: event.sender, recognition, silent: false };
-    for (const type of forwarded) {
+    for (const type of eventTypes) {
       recognition.addEventListener(type, (dispatched) => {
         if (type === 'end' && live.get(key) === entry) live.delete(key);
         if (!entry.silent) send(eventData(dispatched));

@@ -154,6 +154,8 @@ function installSpeechRecognition(key) {
     }
   }
 
+  // The package's eventTypes (index.js), which this function cannot import; a test holds the
+  // two equal.
   const eventTypes = [
     'audiostart',
     'soundstart',

@@ -10,6 +10,7 @@ import { after, afterEach, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { isLanguageTag, serveSpeechRecognition } from '../electron/main.js';
+import { eventTypes } from '../index.js';
 import { FakeIpcMain, FakeWebContents } from './electron-fakes.js';
 
 const require = createRequire(import.meta.url);
@@ -116,6 +117,14 @@ for (const executeInMainWorld of [true, false]) {
     assert.equal(output.textContent, 'hello world how are you today');
   });
 }
+
+// page.cjs keeps its own copy of the list, since it cannot import: it must not drift from the
+// package's, which main forwards.
+test('the page-side object has a handler property for each of the package event types, no other', () => {
+  const { world } = window({ executeInMainWorld: false });
+  const handlers = world.run(`Object.keys(SpeechRecognition.prototype).filter((name) => name.startsWith('on'))`);
+  assert.deepEqual([...handlers].sort(), eventTypes.map((type) => `on${type}`).sort());
+});
 
 test('the page-side object: browser names, the event sequence, continuous false, InvalidStateError', async () => {
   const { world } = window({ script: 'phrases' });
