@@ -35,7 +35,7 @@ TEST(ReadControlLines, OnlyExactStopStopsAndEndOfInputCancels) {
     // At the end of input it posts the cancel, gives the main thread a moment and, as nothing
     // runs the queue here, ends the process itself.
     EXPECT_THROW(readControlLines(p.in, p.mainQueue, session, p.sleeper, p.process), ProcessExited);
-    EXPECT_EQ(p.sleeper.sleeps, std::vector<double>{cancelGrace});
+    EXPECT_EQ(p.sleeper.sleeps, std::vector<double>{fixed::cancelGrace});
 
     EXPECT_EQ(p.mainQueue.pendingCount(), static_cast<std::size_t>(c.stops) + 1);
     EXPECT_THROW(p.mainQueue.runReady(), ProcessExited) << "cancel comes last";

@@ -235,9 +235,10 @@ TEST_F(SessionTest, StopBeforeStartEndsAtOnceWithoutTouchingCapture) {
   EXPECT_EQ(p.mainQueue.pendingCount(), 0u);
 }
 
-TEST_F(SessionTest, TimeoutIsReadWhenStopRuns) {
-  startSession();
+TEST_F(SessionTest, StopArmsTheTimerWithTheTimeoutTheSessionWasGiven) {
   finalResultTimeout = 0.5;
+  makeSession();
+  startSession();
   session->stop();
   EXPECT_EQ(p.mainQueue.deadlines(), std::vector<double>{0.5});
 }

@@ -1,6 +1,7 @@
 // The microphone permission. Called on whichever thread runs the permission
-// gate; the answer to requestAccess arrives later on a thread of the
-// service's choosing, once per request.
+// gate; the answer to requestAccess arrives once per request, on a thread of
+// the service's choosing: later from the platform's thread, or at once on the
+// caller's when nobody is asked.
 #pragma once
 
 #include <functional>

@@ -9,8 +9,10 @@
 // Threads: appendAudioPcmBuffer is called on the audio thread, possibly before
 // the task exists and while the task runs; everything else is called on the
 // main thread, except requestAuthorization's answer, which arrives on a thread
-// of the service's choosing. The result handler is called on the service's
-// own thread, any number of times, never after the task is cancelled.
+// of the service's choosing (the caller's, at once, for a service that asks
+// nobody; the gate posts the session start either way). The result handler is
+// called on the service's own thread, any number of times, never after the
+// task is cancelled.
 #pragma once
 
 #include <cstdint>
@@ -98,7 +100,8 @@ class SpeechService {
   virtual std::shared_ptr<SpeechRecognizer> makeRecognizer(const SpeechLocale& locale) = 0;
   // A permission status (permission_status.h).
   virtual int authorizationStatus() = 0;
-  // Asks the user; calls answer once, later, on a thread of its choosing.
+  // Asks the user; calls answer once, on a thread of its choosing: later from the platform's
+  // thread, or at once on the caller's when nobody is asked.
   virtual void requestAuthorization(std::function<void(int status)> answer) = 0;
   virtual std::shared_ptr<RecognitionRequest> makeRequest() = 0;
 };

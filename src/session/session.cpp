@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "events/error_codes.h"
+#include "fixed_values.h"
 #include "platform/main_queue_check.h"
 #include "session/transcript.h"
 
@@ -35,7 +36,7 @@ void Session::start(std::shared_ptr<SpeechRecognizer> chosen) {
   if (!(format.sampleRate > 0) || format.channelCount == 0) services.events.end("audio-capture");
 
   // The tap holds the request itself, not the session.
-  input.installTap(0, tapBufferSize, format,
+  input.installTap(0, fixed::tapBufferSize, format,
                    [request = request](const AudioBuffer& buffer, double captureTime) {
                      appendTapBuffer(*request, buffer, captureTime);
                    });

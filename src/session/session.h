@@ -26,10 +26,10 @@ struct SessionServices {
   StandardError& err;
   SystemInfo& system;
   ProcessExit& process;
-  const double& finalResultTimeout;  // seconds; its value when stop runs counts
+  // Seconds: the process-wide value, set at start-up before the session is made and never
+  // changed, so the session keeps a copy.
+  double finalResultTimeout;
 };
-
-inline constexpr std::uint32_t tapBufferSize = 1024;  // frames
 
 // The tap callback: appends the buffer and nothing else. Audio thread.
 void appendTapBuffer(RecognitionRequest& request, const AudioBuffer& buffer, double captureTime);

@@ -5,10 +5,10 @@ namespace vornic {
 void readControlLines(StandardInput& in, MainQueue& mainQueue, Session& session, Sleeper& sleeper,
                       ProcessExit& process) {
   while (true) {
-    const std::optional<std::string> line = in.readLine(maxControlLineLength);
+    const std::optional<std::string> line = in.readLine(fixed::maxControlLineLength);
     if (!line) {
       mainQueue.post([&session] { session.cancel(); });
-      sleeper.sleepFor(cancelGrace);
+      sleeper.sleepFor(fixed::cancelGrace);
       process.exit(0);  // not reached when the cancel ran: it has ended the process
     }
     // Exact: case-sensitive, no trimming; only the terminator is gone.

@@ -2,6 +2,7 @@
 // gracefully; the end of input cancels it at once.
 #pragma once
 
+#include "fixed_values.h"
 #include "platform/dispatch.h"
 #include "platform/process.h"
 #include "platform/sleeper.h"
@@ -10,18 +11,10 @@
 
 namespace vornic {
 
-// Only "stop" matters, so longer lines are cut to this length as they are read
-// and can never grow memory.
-inline constexpr std::size_t maxControlLineLength = 64;
-
-// How long the end of input waits for the main thread to run the cancel it
-// posted before the control thread ends the process itself.
-inline constexpr double cancelGrace = 0.05;  // seconds
-
 // The control thread's body. Touches no state: each command becomes a work
 // item on the main queue, which reads session when it runs. At the end of
 // input it posts cancel and, should the main thread still be held up after
-// cancelGrace (a sound server that does not answer, a full standard output),
+// fixed::cancelGrace (a sound server that does not answer, a full standard output),
 // exits with status 0 itself: the host asked for nothing more.
 [[noreturn]] void readControlLines(StandardInput& in, MainQueue& mainQueue, Session& session,
                                    Sleeper& sleeper, ProcessExit& process);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "fixed_values.h"
 #include "platform/main_queue_check.h"
 #include "selection/language_tag.h"
 #include "shell/control_channel.h"
@@ -38,7 +39,7 @@ Helper::Helper(Platform& platform)
 void Helper::startUp(std::vector<std::string> commandLine) {
   VORNIC_ASSERT_ON_MAIN_QUEUE(platform.mainQueue);
   platform.out.setLineBuffered();
-  values.finalResultTimeout = 4.0;
+  values.finalResultTimeout = fixed::finalResultTimeout;
   values.arguments = std::move(commandLine);
   if (values.arguments.size() != 2) events.end("language-not-supported");
 

@@ -23,7 +23,7 @@ void authorizeMicrophone(CapturePermission& microphone, std::function<void(bool)
 
 // The process-wide values, set on the main thread at start-up before any thread starts.
 struct ProcessValues {
-  double finalResultTimeout = 0;  // seconds
+  double finalResultTimeout = 0;  // seconds; handed to the session, whose stop reads it
   std::vector<std::string> arguments;
   std::unique_ptr<Session> session;  // stored once, never replaced
 };

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fixed_values.h"
 #include "platform/posix/line_splitter.h"
-#include "shell/control_channel.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::vector<std::string> referenceLines(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   // The first byte picks the limit; the control channel's own is among them.
-  const std::size_t limits[] = {vornic::maxControlLineLength, 0, 1, 4, 5};
+  const std::size_t limits[] = {vornic::fixed::maxControlLineLength, 0, 1, 4, 5};
   const std::size_t maxLength = limits[data[0] % 5];
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 

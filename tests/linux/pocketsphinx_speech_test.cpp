@@ -9,7 +9,6 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <map>
 #include <optional>
 #include <span>
@@ -190,16 +189,14 @@ TEST_F(PocketSphinxSpeech, OffersTheInstalledModelsOnly) {
   EXPECT_EQ(empty.makeRecognizer({"en-us"}), nullptr);
 }
 
-TEST_F(PocketSphinxSpeech, AuthorisesFromAnotherThread) {
+// Recognition stays on this machine, so there is nothing to ask: authorised on record, and a
+// request, which the gate never makes then, is answered once, at once.
+TEST_F(PocketSphinxSpeech, AuthorisedWithoutAsking) {
   PocketSphinxSpeechService service(modelRoot);
   EXPECT_EQ(service.authorizationStatus(), 3);
-  std::promise<std::pair<int, std::thread::id>> answered;
-  service.requestAuthorization([&](int status) {
-    answered.set_value({status, std::this_thread::get_id()});
-  });
-  auto [status, thread] = answered.get_future().get();
-  EXPECT_EQ(status, 3);
-  EXPECT_NE(thread, std::this_thread::get_id());
+  std::vector<int> answers;
+  service.requestAuthorization([&](int status) { answers.push_back(status); });
+  EXPECT_EQ(answers, std::vector<int>{3});
 }
 
 // Decodes the samples with a fresh service, the first `beforeTask` of them appended before the

@@ -13,20 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The library's own decoder settings but for the first pass's language weight, chosen on the
-// benchmark corpus (bench/README.md: 4229 words, scored by sclite). Partial results come from
-// the first pass as it goes, and each utterance's final text from the flat-lexicon pass and the
-// lattice rescoring when it closes, which make a third fewer errors on clean speech than the
-// first pass alone. A first-pass weight of 5.5 (the library's is 6.5) made 5 % fewer errors
-// than the defaults on the corpus's checking half (significant) and as many on the tuning half.
-// The fastest candidate (utterances closed after 0.25 s of silence, at most 5000 HMMs and 20
-// words a frame) made 9 % more errors on the checking half, a significant loss.
-#ifdef VORNIC_BENCH_DECODER_SETTINGS
-constexpr std::string_view liveSettings = VORNIC_BENCH_DECODER_SETTINGS;  // a benchmark build
-#else
-constexpr std::string_view liveSettings = "-lw 5.5";
-#endif
-
 bool readable(const fs::path& path) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return false;
@@ -88,13 +74,10 @@ std::shared_ptr<SpeechRecognizer> PocketSphinxSpeechService::makeRecognizer(
   return nullptr;
 }
 
-std::string_view liveDecoderSettings() { return liveSettings; }
-
 int PocketSphinxSpeechService::authorizationStatus() { return permissionAuthorized; }
 
 void PocketSphinxSpeechService::requestAuthorization(std::function<void(int status)> answer) {
-  std::lock_guard lock(mutex);
-  answerThreads.emplace_back([answer = std::move(answer)] { answer(permissionAuthorized); });
+  answer(permissionAuthorized);
 }
 
 std::shared_ptr<RecognitionRequest> PocketSphinxSpeechService::makeRequest() {

@@ -27,28 +27,21 @@
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
+#include "platform/linux/tuning.h"
 #include "platform/speech_service.h"
 
 namespace vornic {
 
 class PocketSphinxRequest;
 
-// The decoder settings the helper decodes with, as PocketSphinx command-line words, fixed at build
-// time; a benchmark build (VORNIC_BENCH_DECODER_SETTINGS) replaces them.
-std::string_view liveDecoderSettings();
-
+// The helper's tuning by default (tuning.h); tests and benchmarks pass others.
 struct PocketSphinxOptions {
-  // An utterance still open after this much speech (steady noise can keep it open) is closed.
-  double maxUtteranceSeconds = 30.0;
-  // PocketSphinx command-line words; the helper always decodes with the built-in ones, and
-  // benchmarks pass others.
-  std::string decoderSettings{liveDecoderSettings()};
+  double maxUtteranceSeconds = tuning::maxUtteranceSeconds;
+  // PocketSphinx command-line words added after the model files; empty: the library's own.
+  std::string decoderSettings{tuning::liveDecoderSettings};
 };
 
 class PocketSphinxSpeechService final : public SpeechService {
@@ -62,14 +55,14 @@ class PocketSphinxSpeechService final : public SpeechService {
   std::shared_ptr<SpeechRecognizer> makeRecognizer(const SpeechLocale& locale) override;
   // Always authorised: recognition runs on this machine and there is no consent prompt.
   int authorizationStatus() override;
+  // Not reached through the gate, which asks only while nothing is on record. Answers at once,
+  // on the caller's thread.
   void requestAuthorization(std::function<void(int status)> answer) override;
   std::shared_ptr<RecognitionRequest> makeRequest() override;
 
  private:
   const std::filesystem::path modelRoot;
   const PocketSphinxOptions options;
-  std::mutex mutex;  // guards answerThreads
-  std::vector<std::jthread> answerThreads;
 };
 
 }  // namespace vornic

@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "platform/linux/spoken_text.h"
+#include "platform/linux/tuning.h"
 #include "platform/offline_speech_errors.h"
 
 namespace vornic {
 namespace {
-
-// Samples per decoder call: 64 ms at 16 kHz, so that partial results and cancellation stay
-// prompt even when buffers arrive in a burst (the backlog of the model load).
-constexpr std::size_t feedSamples = 1024;
 
 PlatformError speechError(std::int64_t code) {
   return {std::string(offlineSpeech::errorDomain), code};
@@ -106,9 +103,9 @@ PocketSphinxTask::Step PocketSphinxTask::feed(const PcmAudioBuffer& buffer) {
     }
     samples = mono.data();
   }
-  for (std::size_t offset = 0; offset < count; offset += feedSamples) {
+  for (std::size_t offset = 0; offset < count; offset += tuning::decoderFeedSamples) {
     if (cancelled) return Step::stop;
-    std::size_t length = std::min(feedSamples, count - offset);
+    std::size_t length = std::min(tuning::decoderFeedSamples, count - offset);
     if (ps_process_raw(decoder, samples + offset, length, FALSE, FALSE) < 0) {
       return fail(offlineSpeech::decoderFailedError);
     }

@@ -7,15 +7,14 @@
 #include <utility>
 
 #include "platform/linux/pcm_audio_buffer.h"
+#include "platform/linux/tuning.h"
 
 namespace vornic {
 
 namespace {
 
-constexpr std::uint32_t sampleRate = 16000;
-constexpr AudioFormat captureFormat{sampleRate, 1};
-// How long a server may take to answer one request before we give up on it.
-constexpr pa_usec_t answerTimeout = 3 * PA_USEC_PER_SEC;
+constexpr AudioFormat captureFormat{tuning::captureSampleRate, 1};
+constexpr pa_usec_t answerTimeout = tuning::serverAnswerSeconds * PA_USEC_PER_SEC;
 
 // Holds the mainloop's lock, except on the mainloop thread itself, which
 // already holds it while it runs our callbacks.
@@ -90,7 +89,7 @@ void PulseAudioEngine::Node::installTap(int bus, std::uint32_t bufferSize, Audio
   if (bus != 0) return;
   LoopLock lock(engine.loop);
   engine.tap = std::make_shared<const AudioTapBlock>(std::move(block));
-  engine.tapFrames = bufferSize > 0 ? bufferSize : 1024;
+  engine.tapFrames = bufferSize > 0 ? bufferSize : tuning::defaultTapFrames;
 }
 
 void PulseAudioEngine::Node::removeTap(int bus) {
@@ -110,7 +109,7 @@ bool PulseAudioEngine::start() {
   dropStreamLocked();
   if (!connectLocked()) return false;
 
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, sampleRate, 1};
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, tuning::captureSampleRate, 1};
   stream = pa_stream_new(context, "Speech input", &spec, nullptr);
   if (stream == nullptr) return false;
   pa_stream_set_state_callback(stream, &onStreamState, this);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio_engine.h"
+#include "platform/linux/tuning.h"
 #include "platform/platform.h"
 
 struct pa_context;
@@ -23,9 +24,10 @@ struct pa_threaded_mainloop;
 
 namespace vornic {
 
-// Captures the server's default source as 16 kHz mono signed 16-bit audio
-// (the server converts from whatever the microphone delivers) and hands it to
-// the tap in buffers of exactly the requested number of frames.
+// Captures the server's default source as mono signed 16-bit audio at
+// tuning::captureSampleRate (the server converts from whatever the microphone
+// delivers) and hands it to the tap in buffers of exactly the requested number
+// of frames.
 class PulseAudioEngine final : public AudioEngine {
  public:
   // When a running capture breaks (the server goes away, the stream fails),
@@ -38,7 +40,7 @@ class PulseAudioEngine final : public AudioEngine {
 
   AudioInputNode& inputNode() override { return node; }
   void prepare() override {}
-  // Waits a few seconds at most for an unresponsive server.
+  // Waits tuning::serverAnswerSeconds at most for an unresponsive server.
   bool start() override;
   void stop() override;
 
@@ -46,7 +48,7 @@ class PulseAudioEngine final : public AudioEngine {
   class Node final : public AudioInputNode {
    public:
     explicit Node(PulseAudioEngine& engine) : engine(engine) {}
-    // {16000, 1} when a server answers and has a default source that is not
+    // {captureSampleRate, 1} when a server answers and has a default source that is not
     // the monitor of an output; {0, 0} otherwise. Bounded like start.
     AudioFormat outputFormat(int bus) override;
     void installTap(int bus, std::uint32_t bufferSize, AudioFormat format,
@@ -84,7 +86,7 @@ class PulseAudioEngine final : public AudioEngine {
   // Shared so that a delivery in flight keeps its block alive even when the
   // block itself removes the tap.
   std::shared_ptr<const AudioTapBlock> tap;
-  std::uint32_t tapFrames = 1024;
+  std::uint32_t tapFrames = tuning::defaultTapFrames;
   std::vector<std::int16_t> pending;
 
   // How many stop and removeTap calls wait for the mainloop's lock: while any

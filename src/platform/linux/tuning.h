@@ -1,0 +1,39 @@
+// The Linux backend's tuning: capture format and server wait, and how the decoder is fed and set.
+// The helper reads none of it at run time; the logic's own values are in fixed_values.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace vornic::tuning {
+
+// Capture: mono at the acoustic model's rate (Debian's English model is 16 kHz), which the sound
+// server converts to from whatever the microphone delivers. A task fails on audio at another rate.
+inline constexpr std::uint32_t captureSampleRate = 16000;  // Hz
+
+// How long a sound server may take to answer one request before the engine gives up on it.
+inline constexpr std::uint32_t serverAnswerSeconds = 3;
+
+// Frames per tap buffer when a tap asks for none: the size the session asks for.
+inline constexpr std::uint32_t defaultTapFrames = 1024;
+
+// Samples per decoder call: 64 ms at 16 kHz, so that partial results and cancellation stay
+// prompt even when buffers arrive in a burst (the backlog of the model load).
+inline constexpr std::size_t decoderFeedSamples = 1024;
+
+// An utterance still open after this much speech (steady noise can keep it open) is closed.
+inline constexpr double maxUtteranceSeconds = 30.0;
+
+// The decoder settings the helper decodes with, as PocketSphinx command-line words: the
+// library's own settings but for the first pass's language weight, chosen on the benchmark corpus
+// (bench/README.md: 4229 words, scored by sclite). Partial results come from the first pass as
+// it goes, and each utterance's final text from the flat-lexicon pass and the lattice rescoring
+// when it closes, which make a third fewer errors on clean speech than the first pass alone. A
+// first-pass weight of 5.5 (the library's is 6.5) made 5 % fewer errors than the defaults on the
+// corpus's checking half (significant) and as many on the tuning half. The fastest candidate
+// (utterances closed after 0.25 s of silence, at most 5000 HMMs and 20 words a frame) made 9 %
+// more errors on the checking half, a significant loss.
+inline constexpr std::string_view liveDecoderSettings = "-lw 5.5";
+
+}  // namespace vornic::tuning
