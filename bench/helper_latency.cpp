@@ -1,8 +1,11 @@
 // helper_latency: the built helper as a host sees it, against a private sound server whose
 // microphone plays 1 s of silence, a recording, then silence until the run ends.
 //
-//   helper_latency [--runs N] [--recording NAME]... [--file WAV]... [--tail SECONDS] [--raw]
+//   helper_latency [--helper PATH] [--runs N] [--recording NAME]... [--file WAV]...
+//                  [--tail SECONDS] [--raw]
 //
+// --helper runs another build of the helper, such as bench/vornic-speech-untuned, in place of
+// this build's vornic-speech.
 // All five LibriVox recordings by default (--recording picks some), N runs each (3 by default).
 // --file plays a 16 kHz mono WAV file instead (with --recording, as well); its reference
 // transcript, if any, is the text file of the same name ending in .txt.
@@ -112,8 +115,8 @@ struct TimedWord {
   std::size_t utterance = 0;  // index of the closed utterance that holds it
 };
 
-// Decodes the recording in this process with the decoder settings the helper was built with,
-// as the helper drives the service, and returns its words with their ends.
+// Decodes the recording in this process as the helper drives the service, and returns its words
+// with their ends.
 std::vector<TimedWord> batchAlignment(const fs::path& recording) {
   // The library's own settings, both passes: the same word ends for every build measured.
   const ServiceDecode decode =
@@ -170,8 +173,8 @@ struct RunFigures {
   std::string problem;
 };
 
-RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recording,
-                       double recordingSeconds, double tailSeconds,
+RunFigures measureOnce(const std::string& helperBinary, const PrivateSoundServer& server,
+                       const fs::path& recording, double recordingSeconds, double tailSeconds,
                        const std::vector<TimedWord>& batch) {
   RunFigures figures;
   // The feeder first: its schedule is the microphone's clock. Until the helper records, the FIFO
@@ -185,7 +188,8 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
                                               std::chrono::duration<double>(recordingSeconds));
 
   HelperProcess helper({"en-US"},
-                       {{"PULSE_SERVER", server.pulseServer()}, {"LC_ALL", "en_US.UTF-8"}});
+                       {{"PULSE_SERVER", server.pulseServer()}, {"LC_ALL", "en_US.UTF-8"}}, {},
+                       helperBinary);
 
   std::mutex mutex;
   std::vector<std::pair<Clock::time_point, std::string>> arrivals;
@@ -331,7 +335,8 @@ struct Recording {
   std::optional<std::vector<std::string>> reference;
 };
 
-int benchmark(int runs, const std::vector<Recording>& recordings, double tailSeconds, bool raw) {
+int benchmark(const std::string& helperBinary, int runs, const std::vector<Recording>& recordings,
+              double tailSeconds, bool raw) {
   std::vector<RunFigures> all;
   bool failed = false;
   for (const auto& [name, recording, reference] : recordings) {
@@ -341,7 +346,8 @@ int benchmark(int runs, const std::vector<Recording>& recordings, double tailSec
       // A fresh server each run: while nobody records, the pipe source leaves the feeder's audio
       // in the FIFO (up to about 2 s), and the next recorder would hear that first.
       PrivateSoundServer server;
-      RunFigures figures = measureOnce(server, recording, recordingSeconds, tailSeconds, batch);
+      RunFigures figures =
+          measureOnce(helperBinary, server, recording, recordingSeconds, tailSeconds, batch);
       std::string wer = "-";
       double edits = -1;
       double referenceWords = -1;
@@ -376,9 +382,9 @@ int benchmark(int runs, const std::vector<Recording>& recordings, double tailSec
   }
 
   std::printf(
-      "\nhelper_latency: %d run(s) of each of %zu recording(s) after %.1f s of silence, "
+      "\nhelper_latency of %s: %d run(s) of each of %zu recording(s) after %.1f s of silence, "
       "stop %.1f s after its end\n\n",
-      runs, recordings.size(), leadingSilence, tailSeconds);
+      helperBinary.c_str(), runs, recordings.size(), leadingSilence, tailSeconds);
   Table table({"figure", "min", "median", "max", "runs"});
   auto row = [&](const std::string& label, std::optional<double> RunFigures::*field, int decimals) {
     std::vector<double> values;
@@ -433,9 +439,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   double tail = 2.5;
   bool raw = false;
+  std::string helper = vornic::testsupport::builtHelper();
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const bool hasValue = i + 1 < arguments.size();
-    if (arguments[i] == "--runs" && hasValue) {
+    if (arguments[i] == "--helper" && hasValue) {
+      helper = arguments[++i];
+    } else if (arguments[i] == "--runs" && hasValue) {
       runs = std::max(1, std::atoi(arguments[++i].c_str()));
     } else if (arguments[i] == "--recording" && hasValue) {
       recordings.push_back(arguments[++i]);
@@ -447,8 +456,8 @@ int main(int argc, char** argv) {
       tail = std::atof(arguments[++i].c_str());
     } else {
       std::fprintf(stderr,
-                   "usage: helper_latency [--runs N] [--recording NAME]... [--file WAV]... "
-                   "[--tail SECONDS] [--raw]\n");
+                   "usage: helper_latency [--helper PATH] [--runs N] [--recording NAME]... "
+                   "[--file WAV]... [--tail SECONDS] [--raw]\n");
       return 2;
     }
   }
@@ -475,7 +484,7 @@ int main(int argc, char** argv) {
       }
       items.push_back({path.stem().string(), path, reference});
     }
-    return vornic::bench::benchmark(runs, items, tail, raw);
+    return vornic::bench::benchmark(helper, runs, items, tail, raw);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "helper_latency: %s\n", error.what());
     return 1;

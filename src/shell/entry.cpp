@@ -67,6 +67,14 @@ void Helper::run(std::vector<std::string> commandLine) {
   std::abort();  // the main queue never returns
 }
 
+void runHelperProcess(Platform& platform, int argc, char** argv) {
+  static Helper* const helper = new Helper(platform);
+  // The helper itself leaves only through _exit, so an exit call comes from a library giving up,
+  // such as the recogniser on a corrupt model.
+  std::atexit([] { helper->endForLibraryExit(); });
+  helper->run({argv, argv + argc});
+}
+
 void Helper::afterSpeechPermission(std::shared_ptr<SpeechRecognizer> recognizer, bool granted) {
   if (!granted) events.end("not-allowed");
   authorizeMicrophone(platform.microphone, [this, recognizer](bool microphoneGranted) {

@@ -59,4 +59,9 @@ class Helper {
   ProcessValues values;
 };
 
+// The process's main, given the platform that the backend composed: makes the one Helper and runs
+// it. Neither is ever destroyed: the process leaves through exit calls that do not unwind, while
+// other threads may still be using them. Main thread.
+[[noreturn]] void runHelperProcess(Platform& platform, int argc, char** argv);
+
 }  // namespace vornic

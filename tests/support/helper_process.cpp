@@ -17,9 +17,11 @@ extern char** environ;
 
 namespace vornic::testsupport {
 
+std::string builtHelper() { return VORNIC_HELPER_BINARY; }
+
 HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
                              const std::map<std::string, std::string>& environment,
-                             StreamSetup streams) {
+                             StreamSetup streams, const std::string& binary) {
   std::signal(SIGPIPE, SIG_IGN);  // writing to a helper that has gone must not kill the test
   const PipeEnds in = closeOnExecPipe();
   const PipeEnds out = streams.outputSocket ? closeOnExecSocketPair() : closeOnExecPipe();
@@ -42,7 +44,7 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
     }
   }
   const PipeEnds err = closeOnExecPipe();
-  std::vector<std::string> argvText{VORNIC_HELPER_BINARY};
+  std::vector<std::string> argvText{binary};
   argvText.insert(argvText.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& text : argvText) argv.push_back(text.data());

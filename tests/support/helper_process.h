@@ -37,12 +37,16 @@ struct StreamSetup {
   bool hangupIgnored = false;
 };
 
+// The helper this build made: vornic-speech.
+std::string builtHelper();
+
 class HelperProcess {
  public:
-  // environment entries override the inherited ones; an empty value unsets.
+  // environment entries override the inherited ones; an empty value unsets. binary: another
+  // build of the helper, for the benchmarks.
   HelperProcess(const std::vector<std::string>& arguments,
                 const std::map<std::string, std::string>& environment = {},
-                StreamSetup streams = {});
+                StreamSetup streams = {}, const std::string& binary = builtHelper());
   ~HelperProcess();  // kills it if it still runs
   HelperProcess(const HelperProcess&) = delete;
   HelperProcess& operator=(const HelperProcess&) = delete;

@@ -1,6 +1,10 @@
 // The Linux backend: PocketSphinx for speech, PulseAudio (or PipeWire's pulse server) for
 // capture, ICU for text, POSIX for the rest.
 #include "platform/backend.h"
+
+#include <utility>
+
+#include "platform/linux/backend.h"
 #include "platform/linux/granted_capture_permission.h"
 #include "platform/linux/json_writer.h"
 #include "platform/linux/main_queue.h"
@@ -10,6 +14,7 @@
 #include "platform/linux/speech_models.h"
 #include "platform/linux/system_info.h"
 #include "platform/linux/thread_starter.h"
+#include "platform/linux/tuning.h"
 #include "platform/posix/process_exit.h"
 #include "platform/posix/standard_error.h"
 #include "platform/posix/standard_input.h"
@@ -21,10 +26,10 @@ namespace {
 
 class LinuxBackend {
  public:
-  LinuxBackend()
-      : speech(defaultModelRoot()), composed{speech,  audio,   microphone, mainQueue,
-                                             threads, process, system,     json,
-                                             out,     err,     in,         sleeper} {}
+  explicit LinuxBackend(std::string decoderSettings)
+      : speech(defaultModelRoot(), {.decoderSettings = std::move(decoderSettings)}),
+        composed{speech, audio, microphone, mainQueue, threads, process,
+                 system, json,  out,        err,       in,      sleeper} {}
   LinuxBackend(const LinuxBackend&) = delete;
   LinuxBackend& operator=(const LinuxBackend&) = delete;
 
@@ -48,9 +53,13 @@ class LinuxBackend {
 
 }  // namespace
 
-Platform& composePlatform() {
+Platform& composeLinuxPlatform(std::string decoderSettings) {
   applyProcessSettings(TerminationSignals::cancel);
-  return (new LinuxBackend())->platform();
+  return (new LinuxBackend(std::move(decoderSettings)))->platform();
+}
+
+Platform& composePlatform() {
+  return composeLinuxPlatform(std::string(tuning::liveDecoderSettings));
 }
 
 }  // namespace vornic
