@@ -9,8 +9,8 @@
 namespace vornic::fixed {
 
 // How long a stopped session waits for the recogniser's final result before it ends without it.
-// Start-up copies it into the process-wide value finalResultTimeout (shell/entry.h), which stop
-// reads.
+// Start-up sets the process-wide value finalResultTimeout (shell/entry.h) to it, and the session
+// made from those values arms its stop timer with it.
 inline constexpr double finalResultTimeout = 4.0;  // seconds
 
 // Frames per buffer that the session's tap asks of the audio engine.

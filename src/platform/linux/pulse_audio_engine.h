@@ -40,7 +40,7 @@ class PulseAudioEngine final : public AudioEngine {
 
   AudioInputNode& inputNode() override { return node; }
   void prepare() override {}
-  // Waits tuning::serverAnswerSeconds at most for an unresponsive server.
+  // Waits at most tuning::serverAnswerSeconds for each answer of an unresponsive server.
   bool start() override;
   void stop() override;
 
