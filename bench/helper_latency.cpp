@@ -35,8 +35,8 @@
 // --raw also writes each word's first showing, each utterance's final text and each run's
 // figures to standard error, as "raw word", "raw final" and "raw run" lines, which
 // bench/side_by_side pools over rounds and configurations.
-// The microphone times are the feeder's schedule: feed-pipe writes at real-time pace from the
-// moment it starts, so they are exact to within its start-up (a few milliseconds).
+// The microphone times are the feeder's schedule: feed-pipe writes at real-time pace from a time
+// this program gives it, so they are exact to within its wake-ups.
 #include <unistd.h>
 
 #include <atomic>
@@ -174,11 +174,12 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
                        double recordingSeconds, double tailSeconds,
                        const std::vector<TimedWord>& batch) {
   RunFigures figures;
-  // The feeder first: its schedule is the microphone's clock. Until the helper records, the FIFO
+  // The feeder first: its schedule is the microphone's clock, set a moment ahead so that its own
+  // start-up (through scripts/sound-server) does not shift it. Until the helper records, the FIFO
   // holds what it writes, and the source hands that over at once when the helper connects.
-  const auto feederStarted = Clock::now();
-  PipeFeeder feeder(server.micPipe(),
-                    {"silence:" + std::to_string(leadingSilence), recording.string()});
+  const auto feederStarted = Clock::now() + std::chrono::milliseconds(100);
+  PipeFeeder feeder(server, {"silence:" + std::to_string(leadingSilence), recording.string()},
+                    feederStarted);
   const auto speechStart = feederStarted + std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(leadingSilence));
   const auto recordingEnd = speechStart + std::chrono::duration_cast<Clock::duration>(

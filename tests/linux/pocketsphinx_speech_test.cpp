@@ -164,8 +164,8 @@ class PocketSphinxSpeech : public testing::Test {
  protected:
   void SetUp() override {
     // scripts/install-deps installs both; a missing one is a broken set-up.
-    ASSERT_TRUE(fs::exists(modelRoot / "en-us")) << "pocketsphinx-en-us is not installed";
-    ASSERT_TRUE(fs::exists(librivoxDir)) << "pocketsphinx-testdata is not installed";
+    ASSERT_TRUE(fs::exists(modelRoot() / "en-us")) << "pocketsphinx-en-us is not installed";
+    ASSERT_TRUE(fs::exists(librivoxDir())) << "pocketsphinx-testdata is not installed";
   }
 
   static std::shared_ptr<SpeechRecognizer> english(PocketSphinxSpeechService& service) {
@@ -174,7 +174,7 @@ class PocketSphinxSpeech : public testing::Test {
 };
 
 TEST_F(PocketSphinxSpeech, OffersTheInstalledModelsOnly) {
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::vector<SpeechLocale> locales = service.supportedLocales();
   ASSERT_EQ(locales.size(), 1u);
   EXPECT_EQ(locales[0].identifier, "en-us");
@@ -185,13 +185,13 @@ TEST_F(PocketSphinxSpeech, OffersTheInstalledModelsOnly) {
   EXPECT_EQ(service.makeRecognizer({"en-US"}), nullptr);
   EXPECT_EQ(service.makeRecognizer({"de-de"}), nullptr);
 
-  PocketSphinxSpeechService empty(modelRoot / "missing");
+  PocketSphinxSpeechService empty(modelRoot() / "missing");
   EXPECT_TRUE(empty.supportedLocales().empty());
   EXPECT_EQ(empty.makeRecognizer({"en-us"}), nullptr);
 }
 
 TEST_F(PocketSphinxSpeech, AuthorisesFromAnotherThread) {
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   EXPECT_EQ(service.authorizationStatus(), 3);
   std::promise<std::pair<int, std::thread::id>> answered;
   service.requestAuthorization([&](int status) {
@@ -206,7 +206,7 @@ TEST_F(PocketSphinxSpeech, AuthorisesFromAnotherThread) {
 // task exists (capture starts before the recogniser's task), the rest after.
 std::vector<Call> transcribe(std::span<const std::int16_t> samples, std::size_t beforeTask) {
   Recorder recorder;
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::shared_ptr<SpeechRecognizer> recognizer = service.makeRecognizer({"en-us"});
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   request->setShouldReportPartialResults(true);
@@ -270,7 +270,7 @@ TEST_F(PocketSphinxSpeech, StartsOverAfterAPauseOnOneClock) {
   const Samples secondAudio = librivoxSamples(second);
   audio.insert(audio.end(), secondAudio.begin(), secondAudio.end());
 
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   Recorder recorder;
@@ -321,7 +321,7 @@ TEST_F(PocketSphinxSpeech, ClosesAnUtteranceThatRunsTooLong) {
   const Samples samples = librivoxSamples(name);
   // A post-speech window of 2 s: only the limit can cut this recording's speech.
   PocketSphinxSpeechService service(
-      modelRoot, {.maxUtteranceSeconds = 2.0, .decoderSettings = "-vad_postspeech 200"});
+      modelRoot(), {.maxUtteranceSeconds = 2.0, .decoderSettings = "-vad_postspeech 200"});
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   Recorder recorder;
@@ -359,7 +359,7 @@ void PrintTo(const ErrorCase& errorCase, std::ostream* out) { *out << errorCase.
 class TaskErrors : public PocketSphinxSpeech, public testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(TaskErrors, EndTheTask) {
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   Recorder recorder;
@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenModel, testing::Values("xx/means", "xx/mde
 // A lost capture ends the task of the request that the broken engine fed, and no other: the
 // service's other requests go on to their final results.
 TEST_F(PocketSphinxSpeech, ALostCaptureEndsOnlyTheRequestItFed) {
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> broken = service.makeRequest();
   std::shared_ptr<RecognitionRequest> healthy = service.makeRequest();
@@ -469,7 +469,7 @@ TEST_F(PocketSphinxSpeech, ALostCaptureEndsOnlyTheRequestItFed) {
 }
 
 TEST_F(PocketSphinxSpeech, NoResultAfterCancel) {
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   Recorder recorder;
@@ -500,7 +500,7 @@ TEST_F(PocketSphinxSpeech, NoResultAfterCancel) {
 TEST_F(PocketSphinxSpeech, DestroyingEverythingWhileTheModelLoads) {
   Recorder recorder;
   {
-    PocketSphinxSpeechService service(modelRoot);
+    PocketSphinxSpeechService service(modelRoot());
     std::shared_ptr<SpeechRecognizer> recognizer = english(service);
     std::shared_ptr<RecognitionRequest> request = service.makeRequest();
     std::unique_ptr<RecognitionTask> task =

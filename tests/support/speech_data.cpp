@@ -9,7 +9,30 @@ namespace vornic::testsupport {
 
 namespace fs = std::filesystem;
 
-fs::path librivoxFile(const std::string& name) { return librivoxDir / (name + ".wav"); }
+namespace {
+
+fs::path dataPath(const std::string& name) {
+  const fs::path file = VORNIC_SOURCE_DIR "/scripts/data-paths";
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+  }
+  throw std::runtime_error("no " + name + " in " + file.string());
+}
+
+}  // namespace
+
+const fs::path& modelRoot() {
+  static const fs::path path = dataPath("VORNIC_MODEL_ROOT");
+  return path;
+}
+
+const fs::path& librivoxDir() {
+  static const fs::path path = dataPath("VORNIC_LIBRIVOX_DIR");
+  return path;
+}
+
+fs::path librivoxFile(const std::string& name) { return librivoxDir() / (name + ".wav"); }
 
 Samples librivoxSamples(const std::string& name) { return readRecording(librivoxFile(name)); }
 
@@ -38,7 +61,7 @@ std::vector<std::string> normalisedWords(std::string_view text) {
 std::map<std::string, std::vector<std::string>> librivoxTranscripts() {
   // Each line: the words, then the recording's name in parentheses.
   std::map<std::string, std::vector<std::string>> transcripts;
-  std::ifstream in(librivoxDir / "transcription");
+  std::ifstream in(librivoxDir() / "transcription");
   for (std::string line; std::getline(in, line);) {
     const auto open = line.rfind('(');
     const auto close = line.rfind(')');
@@ -52,14 +75,14 @@ std::vector<std::string> librivoxTranscript(const std::string& name) {
   const auto transcripts = librivoxTranscripts();
   const auto found = transcripts.find(name);
   if (found == transcripts.end() || found->second.empty()) {
-    throw std::runtime_error("no transcript of " + name + " in " + librivoxDir.string());
+    throw std::runtime_error("no transcript of " + name + " in " + librivoxDir().string());
   }
   return found->second;
 }
 
 void makeBrokenModel(const fs::path& root, const std::string& locale, const fs::path& brokenFile,
                      const std::optional<std::string>& contents) {
-  const fs::path english = modelRoot / "en-us";
+  const fs::path english = modelRoot() / "en-us";
   const fs::path folder = root / locale;
   fs::create_directories(folder / locale);
   for (const fs::directory_entry& entry : fs::directory_iterator(english / "en-us")) {

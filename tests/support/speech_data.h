@@ -14,8 +14,10 @@
 
 namespace vornic::testsupport {
 
-inline const std::filesystem::path modelRoot = "/usr/share/pocketsphinx/model";
-inline const std::filesystem::path librivoxDir = "/usr/share/pocketsphinx/test/data/librivox";
+// VORNIC_MODEL_ROOT and VORNIC_LIBRIVOX_DIR of the checkout's scripts/data-paths, which the
+// helper's build and the scripts read too. Throw std::runtime_error when it lacks them.
+const std::filesystem::path& modelRoot();
+const std::filesystem::path& librivoxDir();
 
 // A recording's WAV file, by its name without ".wav".
 std::filesystem::path librivoxFile(const std::string& name);
