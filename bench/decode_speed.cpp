@@ -31,6 +31,7 @@
 #include "support/recorded_audio.h"
 #include "support/speech_data.h"
 #include "support/temporary_folder.h"
+#include "support/word_matching.h"
 
 namespace vornic::bench {
 namespace {

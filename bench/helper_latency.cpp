@@ -63,6 +63,7 @@
 #include "support/recorded_audio.h"
 #include "support/sound_server.h"
 #include "support/speech_data.h"
+#include "support/word_matching.h"
 
 namespace vornic::bench {
 namespace {
@@ -130,30 +131,6 @@ std::vector<TimedWord> batchAlignment(const fs::path& recording) {
     }
   }
   return words;
-}
-
-// Pairs of indices (a, b) with a[a] == b[b]: a longest common subsequence.
-std::vector<std::pair<std::size_t, std::size_t>> matchWords(const std::vector<std::string>& a,
-                                                            const std::vector<std::string>& b) {
-  std::vector<std::vector<std::size_t>> longest(a.size() + 1,
-                                                std::vector<std::size_t>(b.size() + 1, 0));
-  for (std::size_t i = a.size(); i-- > 0;) {
-    for (std::size_t j = b.size(); j-- > 0;) {
-      longest[i][j] =
-          a[i] == b[j] ? longest[i + 1][j + 1] + 1 : std::max(longest[i + 1][j], longest[i][j + 1]);
-    }
-  }
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;
-  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
-    if (a[i] == b[j]) {
-      pairs.emplace_back(i++, j++);
-    } else if (longest[i + 1][j] >= longest[i][j + 1]) {
-      ++i;
-    } else {
-      ++j;
-    }
-  }
-  return pairs;
 }
 
 struct RunFigures {
@@ -301,7 +278,7 @@ RunFigures measureOnce(const PrivateSoundServer& server, const fs::path& recordi
     }
     std::vector<std::string> batchWords;
     for (const TimedWord& word : batch) batchWords.push_back(word.word);
-    const auto pairs = matchWords(final, batchWords);
+    const auto pairs = matchedWords(final, batchWords);
     figures.unmatchedWords = final.size() + batchWords.size() - 2 * pairs.size();
     // Per batch utterance: when its last shared word settled, against its last word's end.
     std::map<std::size_t, Clock::time_point> utteranceSettled;

@@ -21,6 +21,7 @@
 #include "support/recorded_audio.h"
 #include "support/speech_data.h"
 #include "support/temporary_folder.h"
+#include "support/word_matching.h"
 
 namespace vornic {
 namespace {
@@ -36,18 +37,11 @@ std::vector<std::string> wordsOf(const std::string& text) {
   return words;
 }
 
-// The share of the reference words (with repeats) that the recognised text contains.
-double wordOverlap(const std::vector<std::string>& reference, const std::string& recognised) {
-  std::map<std::string, int> available;
-  for (const std::string& word : normalisedWords(recognised)) ++available[word];
-  int matched = 0;
-  for (const std::string& word : reference) {
-    if (available[word] > 0) {
-      --available[word];
-      ++matched;
-    }
-  }
-  return reference.empty() ? 0 : static_cast<double>(matched) / reference.size();
+// The share of the reference words that the recognised text holds in order.
+double shareInOrder(const std::vector<std::string>& reference, const std::string& recognised) {
+  if (reference.empty()) return 0;
+  return static_cast<double>(wordsInOrder(normalisedWords(recognised), reference)) /
+         static_cast<double>(reference.size());
 }
 
 // Appends the samples in buffers of 1024 frames, each sample on every channel alike.
@@ -252,7 +246,7 @@ TEST_F(PocketSphinxSpeech, TranscribesARecordingSilently) {
 
   std::string text = joinedClosingText(calls);
   const std::vector<std::string> reference = librivoxTranscript(name);
-  EXPECT_GE(wordOverlap(reference, text), 0.6) << text;
+  EXPECT_GE(shareInOrder(reference, text), 0.6) << text;
   // The audio from before the task is all heard: the words are those of the same audio
   // appended once the task exists.
   EXPECT_EQ(text, joinedClosingText(allAfterTask));
@@ -302,8 +296,8 @@ TEST_F(PocketSphinxSpeech, StartsOverAfterAPauseOnOneClock) {
       ADD_FAILURE() << "across the pause: " << words.formattedString << " " << start << "-" << end;
     }
   }
-  EXPECT_GE(wordOverlap(librivoxTranscript(first), one), 0.5) << one;
-  EXPECT_GE(wordOverlap(librivoxTranscript(second), two), 0.5) << two;
+  EXPECT_GE(shareInOrder(librivoxTranscript(first), one), 0.5) << one;
+  EXPECT_GE(shareInOrder(librivoxTranscript(second), two), 0.5) << two;
   // The text started over: no utterance of several words is repeated at the next one's start.
   for (std::size_t i = 1; i < spoken.size(); ++i) {
     const std::vector<std::string> previous =
@@ -343,7 +337,7 @@ TEST_F(PocketSphinxSpeech, ClosesAnUtteranceThatRunsTooLong) {
   }
   // Nearly five seconds of continuous speech.
   EXPECT_GE(spoken, 3);
-  EXPECT_GE(wordOverlap(librivoxTranscript(name), joinedClosingText(calls)), 0.5);
+  EXPECT_GE(shareInOrder(librivoxTranscript(name), joinedClosingText(calls)), 0.5);
   expectConsistentSegments(calls, secondsOf(samples));
 }
 

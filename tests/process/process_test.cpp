@@ -17,6 +17,7 @@
 #include "support/sound_server.h"
 #include "support/speech_data.h"
 #include "support/temporary_folder.h"
+#include "support/word_matching.h"
 
 namespace vornic {
 namespace {
@@ -31,20 +32,6 @@ const std::string secondRecording = "sense_and_sensibility_01_austen_64kb-0930";
 constexpr Seconds patience{60};
 // The helper's own bound on waiting for the final result, plus slack.
 constexpr Seconds stopBound{4.0 + 3.0};
-
-// Length of the longest common subsequence of two word lists: how many of
-// the expected words the helper heard, in order.
-std::size_t wordsInOrder(const std::vector<std::string>& heard,
-                         const std::vector<std::string>& expected) {
-  std::vector<std::size_t> row(expected.size() + 1, 0), next(expected.size() + 1, 0);
-  for (const auto& h : heard) {
-    for (std::size_t j = 0; j < expected.size(); ++j) {
-      next[j + 1] = h == expected[j] ? row[j] + 1 : std::max(row[j + 1], next[j]);
-    }
-    std::swap(row, next);
-  }
-  return row[expected.size()];
-}
 
 std::map<std::string, std::string> environmentFor(const PrivateSoundServer& server) {
   return {{"PULSE_SERVER", server.pulseServer()}, {"LC_ALL", "en_US.UTF-8"}};

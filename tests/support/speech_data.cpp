@@ -1,9 +1,10 @@
 #include "support/speech_data.h"
 
-#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/word_matching.h"
 
 namespace vornic::testsupport {
 
@@ -35,28 +36,6 @@ const fs::path& librivoxDir() {
 fs::path librivoxFile(const std::string& name) { return librivoxDir() / (name + ".wav"); }
 
 Samples librivoxSamples(const std::string& name) { return readRecording(librivoxFile(name)); }
-
-std::vector<std::string> normalisedWords(std::string_view text) {
-  std::istringstream in{std::string(text)};
-  std::vector<std::string> words;
-  for (std::string token; in >> token;) {
-    if (token == "<s>" || token == "</s>" || token == "<sil>") continue;
-    if (const auto open = token.find('('); open != std::string::npos && open > 0) {
-      token.erase(open);
-    }
-    std::string word;
-    for (const char c : token + ' ') {
-      const auto byte = static_cast<unsigned char>(c);
-      if (std::isalnum(byte) || c == '\'') {
-        word += static_cast<char>(std::tolower(byte));
-      } else if (!word.empty()) {
-        words.push_back(std::move(word));
-        word.clear();
-      }
-    }
-  }
-  return words;
-}
 
 std::map<std::string, std::vector<std::string>> librivoxTranscripts() {
   // Each line: the words, then the recording's name in parentheses.

@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "support/recorded_audio.h"
@@ -23,12 +22,7 @@ const std::filesystem::path& librivoxDir();
 std::filesystem::path librivoxFile(const std::string& name);
 Samples librivoxSamples(const std::string& name);
 
-// Words as both decoders' outputs and the transcripts compare: lower case, without the
-// decoder's sentence marks (<s>, </s>, <sil>) and the "(2)" of an alternate pronunciation, and
-// split at punctuation other than the apostrophe.
-std::vector<std::string> normalisedWords(std::string_view text);
-
-// The reference words of every recording, by name.
+// The reference words of every recording, by name, normalised (word_matching.h).
 std::map<std::string, std::vector<std::string>> librivoxTranscripts();
 // One recording's reference words; throws std::runtime_error when there are none.
 std::vector<std::string> librivoxTranscript(const std::string& name);
