@@ -1,5 +1,5 @@
-// What the benchmarks share beyond the test support libraries: word edits for the error rate,
-// plain-text tables and order statistics.
+// What the benchmarks share beyond the test support libraries (word matching, for the error
+// rate, is support/word_matching.h): plain-text tables and order statistics.
 #pragma once
 
 #include <algorithm>
@@ -8,22 +8,6 @@
 #include <vector>
 
 namespace vornic::bench {
-
-// Word-level edit distance: substitutions, insertions and deletions.
-inline std::size_t wordEdits(const std::vector<std::string>& reference,
-                             const std::vector<std::string>& hypothesis) {
-  std::vector<std::size_t> previous(hypothesis.size() + 1), current(hypothesis.size() + 1);
-  for (std::size_t j = 0; j <= hypothesis.size(); ++j) previous[j] = j;
-  for (std::size_t i = 1; i <= reference.size(); ++i) {
-    current[0] = i;
-    for (std::size_t j = 1; j <= hypothesis.size(); ++j) {
-      const std::size_t substitute = previous[j - 1] + (reference[i - 1] != hypothesis[j - 1]);
-      current[j] = std::min({substitute, previous[j] + 1, current[j - 1] + 1});
-    }
-    std::swap(previous, current);
-  }
-  return previous[hypothesis.size()];
-}
 
 inline std::string fixed(double value, int decimals) {
   char text[64];

@@ -31,6 +31,7 @@
 #include "support/recorded_audio.h"
 #include "support/speech_data.h"
 #include "support/temporary_folder.h"
+#include "support/word_matching.h"
 
 namespace vornic::bench {
 namespace {
@@ -125,7 +126,7 @@ int benchmark(int runs, std::optional<std::string> peer,
   if (withoutPartials) {
     decoders.push_back({"ours, no partial results", {self, "--without-partials", "--decode"}});
   }
-  const fs::path model = modelRoot / "en-us";
+  const fs::path model = modelRoot() / "en-us";
   if (peer) {
     decoders.push_back(
         {"pocketsphinx_continuous",
@@ -149,7 +150,7 @@ int benchmark(int runs, std::optional<std::string> peer,
   }
   if (items.empty()) {
     std::fprintf(stderr, "decode_speed: no recordings in %s (package pocketsphinx-testdata)\n",
-                 librivoxDir.c_str());
+                 librivoxDir().c_str());
     return 1;
   }
   // The fixed cost of a decode: process start, model load and exit.

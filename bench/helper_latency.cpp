@@ -38,8 +38,8 @@
 // --raw also writes each word's first showing, each utterance's final text and each run's
 // figures to standard error, as "raw word", "raw final" and "raw run" lines, which
 // bench/side_by_side pools over rounds and configurations.
-// The microphone times are the feeder's schedule: feed-pipe writes at real-time pace from the
-// moment it starts, so they are exact to within its start-up (a few milliseconds).
+// The microphone times are the feeder's schedule: feed-pipe writes at real-time pace from a time
+// this program gives it, so they are exact to within its wake-ups.
 #include <unistd.h>
 
 #include <atomic>
@@ -66,6 +66,7 @@
 #include "support/recorded_audio.h"
 #include "support/sound_server.h"
 #include "support/speech_data.h"
+#include "support/word_matching.h"
 
 namespace vornic::bench {
 namespace {
@@ -135,30 +136,6 @@ std::vector<TimedWord> batchAlignment(const fs::path& recording) {
   return words;
 }
 
-// Pairs of indices (a, b) with a[a] == b[b]: a longest common subsequence.
-std::vector<std::pair<std::size_t, std::size_t>> matchWords(const std::vector<std::string>& a,
-                                                            const std::vector<std::string>& b) {
-  std::vector<std::vector<std::size_t>> longest(a.size() + 1,
-                                                std::vector<std::size_t>(b.size() + 1, 0));
-  for (std::size_t i = a.size(); i-- > 0;) {
-    for (std::size_t j = b.size(); j-- > 0;) {
-      longest[i][j] =
-          a[i] == b[j] ? longest[i + 1][j + 1] + 1 : std::max(longest[i + 1][j], longest[i][j + 1]);
-    }
-  }
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;
-  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
-    if (a[i] == b[j]) {
-      pairs.emplace_back(i++, j++);
-    } else if (longest[i + 1][j] >= longest[i][j + 1]) {
-      ++i;
-    } else {
-      ++j;
-    }
-  }
-  return pairs;
-}
-
 struct RunFigures {
   std::optional<double> startToResult, speechToText, endToClosing, lastWordToClosing, stopToEnd,
       peakRssMiB, cpuCores;
@@ -177,11 +154,12 @@ RunFigures measureOnce(const std::string& helperBinary, const PrivateSoundServer
                        const fs::path& recording, double recordingSeconds, double tailSeconds,
                        const std::vector<TimedWord>& batch) {
   RunFigures figures;
-  // The feeder first: its schedule is the microphone's clock. Until the helper records, the FIFO
+  // The feeder first: its schedule is the microphone's clock, set a moment ahead so that its own
+  // start-up (through scripts/sound-server) does not shift it. Until the helper records, the FIFO
   // holds what it writes, and the source hands that over at once when the helper connects.
-  const auto feederStarted = Clock::now();
-  PipeFeeder feeder(server.micPipe(),
-                    {"silence:" + std::to_string(leadingSilence), recording.string()});
+  const auto feederStarted = Clock::now() + std::chrono::milliseconds(100);
+  PipeFeeder feeder(server, {"silence:" + std::to_string(leadingSilence), recording.string()},
+                    feederStarted);
   const auto speechStart = feederStarted + std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(leadingSilence));
   const auto recordingEnd = speechStart + std::chrono::duration_cast<Clock::duration>(
@@ -304,7 +282,7 @@ RunFigures measureOnce(const std::string& helperBinary, const PrivateSoundServer
     }
     std::vector<std::string> batchWords;
     for (const TimedWord& word : batch) batchWords.push_back(word.word);
-    const auto pairs = matchWords(final, batchWords);
+    const auto pairs = matchedWords(final, batchWords);
     figures.unmatchedWords = final.size() + batchWords.size() - 2 * pairs.size();
     // Per batch utterance: when its last shared word settled, against its last word's end.
     std::map<std::size_t, Clock::time_point> utteranceSettled;

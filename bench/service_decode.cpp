@@ -43,7 +43,7 @@ namespace {
 // The model root, once the library's log is off (as in the helper): before the model loads.
 const std::filesystem::path& quietModelRoot() {
   err_set_logfp(nullptr);
-  return testsupport::modelRoot;
+  return testsupport::modelRoot();
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ const std::filesystem::path& quietModelRoot() {
 ServiceDecoder::ServiceDecoder(const PocketSphinxOptions& options)
     : service(quietModelRoot(), options), recognizer(service.makeRecognizer({"en-us"})) {
   if (!recognizer) {
-    throw std::runtime_error("no en-us model under " + testsupport::modelRoot.string());
+    throw std::runtime_error("no en-us model under " + testsupport::modelRoot().string());
   }
 }
 

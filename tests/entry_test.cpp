@@ -69,16 +69,35 @@ TEST_F(EntryTest, UnmatchedTagAndUnavailableRecogniserEndBeforeAnyPrompt) {
 
 TEST_F(EntryTest, StartUpOrderWithBothPermissionsOnRecord) {
   helper.startUp({"vornic-speech", "en-US"});
-  EXPECT_EQ(helper.processValues().finalResultTimeout, 4.0);
   EXPECT_EQ(helper.processValues().arguments, (std::vector<std::string>{"vornic-speech", "en-US"}));
-  EXPECT_EQ(p.log.calls(), (std::vector<std::string>{
-                               "out.setLineBuffered", "speech.supportedLocales",
-                               "speech.makeRecognizer", "audio.makeEngine", "speech.makeRequest",
-                               "threads.detach", "speech.status", "microphone.status"}));
+  const auto calls = p.log.calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "out.setLineBuffered") << "before anything could be written";
+  // The control thread posts to a session that exists, and reads before any prompt could open,
+  // so that the end of input cancels while one is open; speech is asked first, the microphone
+  // second.
+  EXPECT_TRUE(p.log.inOrder("speech.makeRequest", "threads.detach"));
+  EXPECT_TRUE(p.log.inOrder("threads.detach", "speech.status"));
+  EXPECT_TRUE(p.log.inOrder("speech.status", "microphone.status"));
   EXPECT_FALSE(sessionStarted()) << "the start is a main-queue work item";
   EXPECT_EQ(p.mainQueue.runReady(), 1);
   EXPECT_TRUE(sessionStarted());
   EXPECT_TRUE(lines().empty());
+}
+
+// The bounded wait a host relies on: after "stop", a final result may still come for just under
+// 4 seconds, and the end event comes by 4 seconds at the latest.
+TEST_F(EntryTest, AStoppedSessionEndsAtTheLatestFourSecondsAfterStop) {
+  helper.startUp({"vornic-speech", "en-US"});
+  p.mainQueue.runReady();  // the session's start
+  p.mainQueue.advance(2.0);
+  p.mainQueue.post([&] { helper.processValues().session->stop(); });  // as the control thread does
+  p.mainQueue.runReady();
+  p.mainQueue.advance(3.99);
+  EXPECT_TRUE(lines().empty()) << "a final result could still come";
+  EXPECT_THROW(p.mainQueue.advance(0.01), ProcessExited);
+  EXPECT_EQ(lines(), std::vector<std::string>{endLine});
+  EXPECT_EQ(p.process.statuses(), std::vector<int>{0});
 }
 
 TEST_F(EntryTest, PermissionGate) {

@@ -1,61 +1,73 @@
+#include "events/error_codes.h"
+
 #include <gtest/gtest.h>
 
-#include "events/error_codes.h"
+#include <cctype>
+
 #include "fakes/fake_platform.h"
 #include "platform/offline_speech_errors.h"
 
 namespace vornic {
 namespace {
 
-TEST(WebSpeechCode, MapsEachListedPairWithoutDiagnostic) {
-  struct Case {
-    std::string domain;
-    std::int64_t code;
-    std::string expected;
-  };
-  const std::string offline(offlineSpeech::errorDomain);
-  const Case cases[] = {
-      {"kAFAssistantErrorDomain", 1110, "no-speech"},
-      {"kAFAssistantErrorDomain", 216, "aborted"},
-      {"kAFAssistantErrorDomain", 209, "aborted"},
-      {"kLSRErrorDomain", 301, "aborted"},
-      {"kAFAssistantErrorDomain", 1700, "service-not-allowed"},
-      {"kLSRErrorDomain", 201, "service-not-allowed"},
-      {offline, offlineSpeech::noSpeechError, "no-speech"},
-      {offline, offlineSpeech::captureLostError, "audio-capture"},
-      {offline, offlineSpeech::modelUnavailableError, "service-not-allowed"},
-  };
-  for (const Case& c : cases) {
-    fakes::FakeStandardError err;
-    EXPECT_EQ(webSpeechCode({c.domain, c.code}, err), c.expected) << c.domain << " " << c.code;
-    EXPECT_TRUE(err.writes().empty());
+const std::string assistant = "kAFAssistantErrorDomain";
+const std::string lsr = "kLSRErrorDomain";
+const std::string offline(offlineSpeech::errorDomain);
+
+// The platform errors that have a meaning of their own, by the code the host gets for them.
+const std::vector<std::pair<std::string, std::vector<PlatformError>>> meaningful{
+    {"no-speech", {{assistant, 1110}, {offline, offlineSpeech::noSpeechError}}},
+    {"aborted", {{assistant, 216}, {assistant, 209}, {lsr, 301}}},
+    {"service-not-allowed",
+     {{assistant, 1700}, {lsr, 201}, {offline, offlineSpeech::modelUnavailableError}}},
+    {"audio-capture", {{offline, offlineSpeech::captureLostError}}},
+};
+
+TEST(WebSpeechCode, ErrorsWithAMeaningOfTheirOwnGetTheirCodeAndNoDiagnostic) {
+  for (const auto& [code, errors] : meaningful) {
+    for (const PlatformError& error : errors) {
+      fakes::FakeStandardError err;
+      EXPECT_EQ(webSpeechCode(error, err), code) << error.domain << " " << error.code;
+      EXPECT_TRUE(err.writes().empty());
+    }
   }
 }
 
-TEST(WebSpeechCode, EveryOtherPairIsNetworkWithOneDiagnosticLine) {
-  struct Case {
-    std::string domain;
-    std::int64_t code;
-    std::string line;
-  };
-  const std::string offline(offlineSpeech::errorDomain);
-  const Case cases[] = {
-      {"kAFAssistantErrorDomain", 201, "kAFAssistantErrorDomain 201\n"},  // LSR's code
-      {"kLSRErrorDomain", 1110, "kLSRErrorDomain 1110\n"},                // Assistant's code
-      {"kLSRErrorDomain", 216, "kLSRErrorDomain 216\n"},
-      {"kafassistanterrordomain", 1110, "kafassistanterrordomain 1110\n"},
-      {"kAFAssistantErrorDomain ", 1110, "kAFAssistantErrorDomain  1110\n"},
-      {"NSURLErrorDomain", -1009, "NSURLErrorDomain -1009\n"},
-      {"kAFAssistantErrorDomain", -1110, "kAFAssistantErrorDomain -1110\n"},
-      {"", 0, " 0\n"},
-      {offline, offlineSpeech::decoderFailedError, offline + " 4\n"},
-      {offline, 1110, offline + " 1110\n"},
-      {"kLSRErrorDomain", offlineSpeech::captureLostError, "kLSRErrorDomain 2\n"},
-  };
-  for (const Case& c : cases) {
+// Everything else is "network", with the error's domain and code on standard error in one
+// write. A pair matches only whole: each meaningful pair with its domain or code changed in any
+// way is just another error.
+TEST(WebSpeechCode, EveryOtherErrorIsNetworkWithItsDomainAndCodeInOneLine) {
+  std::vector<PlatformError> others{{"NSURLErrorDomain", -1009},
+                                    {"", 0},
+                                    {offline, 1110},
+                                    {offline, offlineSpeech::decoderFailedError}};
+  for (const auto& [code, errors] : meaningful) {
+    for (const PlatformError& error : errors) {
+      std::string lowered;
+      for (const char c : error.domain) lowered += static_cast<char>(std::tolower(c));
+      // The same code in every other domain.
+      for (const std::string& domain : {assistant, lsr, offline}) {
+        if (domain != error.domain) others.push_back({domain, error.code});
+      }
+      others.push_back({lowered, error.code});
+      others.push_back({error.domain + " ", error.code});
+      others.push_back({error.domain, -error.code});
+      others.push_back({error.domain, error.code + 1});
+    }
+  }
+  for (const PlatformError& error : others) {
+    bool meaningfulPair = false;
+    for (const auto& [code, errors] : meaningful) {
+      for (const PlatformError& listed : errors) {
+        meaningfulPair |= listed.domain == error.domain && listed.code == error.code;
+      }
+    }
+    if (meaningfulPair) continue;  // a changed code that lands on another listed one
     fakes::FakeStandardError err;
-    EXPECT_EQ(webSpeechCode({c.domain, c.code}, err), "network") << c.domain << " " << c.code;
-    EXPECT_EQ(err.writes(), std::vector<std::string>{c.line}) << "one write";
+    EXPECT_EQ(webSpeechCode(error, err), "network") << error.domain << " " << error.code;
+    EXPECT_EQ(err.writes(),
+              std::vector<std::string>{error.domain + " " + std::to_string(error.code) + "\n"})
+        << "one write";
   }
 }
 

@@ -20,6 +20,13 @@ bool CallLog::contains(const std::string& call) const {
   return std::find(entries.begin(), entries.end(), call) != entries.end();
 }
 
+bool CallLog::inOrder(const std::string& first, const std::string& second) const {
+  std::lock_guard lock(mutex);
+  const auto a = std::find(entries.begin(), entries.end(), first);
+  const auto b = std::find(entries.begin(), entries.end(), second);
+  return a != entries.end() && b != entries.end() && a < b;
+}
+
 void FakeMainQueue::post(WorkItem item) {
   std::lock_guard lock(mutex);
   ready.push_back(std::move(item));

@@ -32,6 +32,9 @@ class CallLog {
   void add(std::string call);
   std::vector<std::string> calls() const;
   bool contains(const std::string& call) const;
+  // Both logged, the first time of `first` before the first time of `second`: for the orderings
+  // that matter, without fixing every other call around them.
+  bool inOrder(const std::string& first, const std::string& second) const;
 
  private:
   mutable std::mutex mutex;

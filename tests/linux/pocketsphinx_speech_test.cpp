@@ -20,6 +20,7 @@
 #include "support/recorded_audio.h"
 #include "support/speech_data.h"
 #include "support/temporary_folder.h"
+#include "support/word_matching.h"
 
 namespace vornic {
 namespace {
@@ -35,18 +36,11 @@ std::vector<std::string> wordsOf(const std::string& text) {
   return words;
 }
 
-// The share of the reference words (with repeats) that the recognised text contains.
-double wordOverlap(const std::vector<std::string>& reference, const std::string& recognised) {
-  std::map<std::string, int> available;
-  for (const std::string& word : normalisedWords(recognised)) ++available[word];
-  int matched = 0;
-  for (const std::string& word : reference) {
-    if (available[word] > 0) {
-      --available[word];
-      ++matched;
-    }
-  }
-  return reference.empty() ? 0 : static_cast<double>(matched) / reference.size();
+// The share of the reference words that the recognised text holds in order.
+double shareInOrder(const std::vector<std::string>& reference, const std::string& recognised) {
+  if (reference.empty()) return 0;
+  return static_cast<double>(wordsInOrder(normalisedWords(recognised), reference)) /
+         static_cast<double>(reference.size());
 }
 
 // Appends the samples in buffers of 1024 frames, each sample on every channel alike.
@@ -163,8 +157,8 @@ class PocketSphinxSpeech : public testing::Test {
  protected:
   void SetUp() override {
     // scripts/install-deps installs both; a missing one is a broken set-up.
-    ASSERT_TRUE(fs::exists(modelRoot / "en-us")) << "pocketsphinx-en-us is not installed";
-    ASSERT_TRUE(fs::exists(librivoxDir)) << "pocketsphinx-testdata is not installed";
+    ASSERT_TRUE(fs::exists(modelRoot() / "en-us")) << "pocketsphinx-en-us is not installed";
+    ASSERT_TRUE(fs::exists(librivoxDir())) << "pocketsphinx-testdata is not installed";
   }
 
   static std::shared_ptr<SpeechRecognizer> english(PocketSphinxSpeechService& service) {
@@ -173,7 +167,7 @@ class PocketSphinxSpeech : public testing::Test {
 };
 
 TEST_F(PocketSphinxSpeech, OffersTheInstalledModelsOnly) {
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::vector<SpeechLocale> locales = service.supportedLocales();
   ASSERT_EQ(locales.size(), 1u);
   EXPECT_EQ(locales[0].identifier, "en-us");
@@ -184,7 +178,7 @@ TEST_F(PocketSphinxSpeech, OffersTheInstalledModelsOnly) {
   EXPECT_EQ(service.makeRecognizer({"en-US"}), nullptr);
   EXPECT_EQ(service.makeRecognizer({"de-de"}), nullptr);
 
-  PocketSphinxSpeechService empty(modelRoot / "missing");
+  PocketSphinxSpeechService empty(modelRoot() / "missing");
   EXPECT_TRUE(empty.supportedLocales().empty());
   EXPECT_EQ(empty.makeRecognizer({"en-us"}), nullptr);
 }
@@ -192,7 +186,7 @@ TEST_F(PocketSphinxSpeech, OffersTheInstalledModelsOnly) {
 // Recognition stays on this machine, so there is nothing to ask: authorised on record, and a
 // request, which the gate never makes then, is answered once, at once.
 TEST_F(PocketSphinxSpeech, AuthorisedWithoutAsking) {
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   EXPECT_EQ(service.authorizationStatus(), 3);
   std::vector<int> answers;
   service.requestAuthorization([&](int status) { answers.push_back(status); });
@@ -203,7 +197,7 @@ TEST_F(PocketSphinxSpeech, AuthorisedWithoutAsking) {
 // task exists (capture starts before the recogniser's task), the rest after.
 std::vector<Call> transcribe(std::span<const std::int16_t> samples, std::size_t beforeTask) {
   Recorder recorder;
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::shared_ptr<SpeechRecognizer> recognizer = service.makeRecognizer({"en-us"});
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   request->setShouldReportPartialResults(true);
@@ -249,7 +243,7 @@ TEST_F(PocketSphinxSpeech, TranscribesARecordingSilently) {
 
   std::string text = joinedClosingText(calls);
   const std::vector<std::string> reference = librivoxTranscript(name);
-  EXPECT_GE(wordOverlap(reference, text), 0.6) << text;
+  EXPECT_GE(shareInOrder(reference, text), 0.6) << text;
   // The audio from before the task is all heard: the words are those of the same audio
   // appended once the task exists.
   EXPECT_EQ(text, joinedClosingText(allAfterTask));
@@ -267,7 +261,7 @@ TEST_F(PocketSphinxSpeech, StartsOverAfterAPauseOnOneClock) {
   const Samples secondAudio = librivoxSamples(second);
   audio.insert(audio.end(), secondAudio.begin(), secondAudio.end());
 
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   Recorder recorder;
@@ -299,8 +293,8 @@ TEST_F(PocketSphinxSpeech, StartsOverAfterAPauseOnOneClock) {
       ADD_FAILURE() << "across the pause: " << words.formattedString << " " << start << "-" << end;
     }
   }
-  EXPECT_GE(wordOverlap(librivoxTranscript(first), one), 0.5) << one;
-  EXPECT_GE(wordOverlap(librivoxTranscript(second), two), 0.5) << two;
+  EXPECT_GE(shareInOrder(librivoxTranscript(first), one), 0.5) << one;
+  EXPECT_GE(shareInOrder(librivoxTranscript(second), two), 0.5) << two;
   // The text started over: no utterance of several words is repeated at the next one's start.
   for (std::size_t i = 1; i < spoken.size(); ++i) {
     const std::vector<std::string> previous =
@@ -318,7 +312,7 @@ TEST_F(PocketSphinxSpeech, ClosesAnUtteranceThatRunsTooLong) {
   const Samples samples = librivoxSamples(name);
   // A post-speech window of 2 s: only the limit can cut this recording's speech.
   PocketSphinxSpeechService service(
-      modelRoot, {.maxUtteranceSeconds = 2.0, .decoderSettings = "-vad_postspeech 200"});
+      modelRoot(), {.maxUtteranceSeconds = 2.0, .decoderSettings = "-vad_postspeech 200"});
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   Recorder recorder;
@@ -340,7 +334,7 @@ TEST_F(PocketSphinxSpeech, ClosesAnUtteranceThatRunsTooLong) {
   }
   // Nearly five seconds of continuous speech.
   EXPECT_GE(spoken, 3);
-  EXPECT_GE(wordOverlap(librivoxTranscript(name), joinedClosingText(calls)), 0.5);
+  EXPECT_GE(shareInOrder(librivoxTranscript(name), joinedClosingText(calls)), 0.5);
   expectConsistentSegments(calls, secondsOf(samples));
 }
 
@@ -356,7 +350,7 @@ void PrintTo(const ErrorCase& errorCase, std::ostream* out) { *out << errorCase.
 class TaskErrors : public PocketSphinxSpeech, public testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(TaskErrors, EndTheTask) {
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   Recorder recorder;
@@ -444,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenModel, testing::Values("xx/means", "xx/mde
 // A lost capture ends the task of the request that the broken engine fed, and no other: the
 // service's other requests go on to their final results.
 TEST_F(PocketSphinxSpeech, ALostCaptureEndsOnlyTheRequestItFed) {
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> broken = service.makeRequest();
   std::shared_ptr<RecognitionRequest> healthy = service.makeRequest();
@@ -466,7 +460,7 @@ TEST_F(PocketSphinxSpeech, ALostCaptureEndsOnlyTheRequestItFed) {
 }
 
 TEST_F(PocketSphinxSpeech, NoResultAfterCancel) {
-  PocketSphinxSpeechService service(modelRoot);
+  PocketSphinxSpeechService service(modelRoot());
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> request = service.makeRequest();
   Recorder recorder;
@@ -497,7 +491,7 @@ TEST_F(PocketSphinxSpeech, NoResultAfterCancel) {
 TEST_F(PocketSphinxSpeech, DestroyingEverythingWhileTheModelLoads) {
   Recorder recorder;
   {
-    PocketSphinxSpeechService service(modelRoot);
+    PocketSphinxSpeechService service(modelRoot());
     std::shared_ptr<SpeechRecognizer> recognizer = english(service);
     std::shared_ptr<RecognitionRequest> request = service.makeRequest();
     std::unique_ptr<RecognitionTask> task =

@@ -116,7 +116,7 @@ class PulseAudioEngineTest : public ::testing::Test {
   std::unique_ptr<AudioEngine> makeEngine() { return factory.makeAudioEngine(); }
 
   // The microphone plays silence from now until the test ends.
-  void playSilence() { feeder.emplace(server.micPipe(), std::vector<std::string>{}); }
+  void playSilence() { feeder.emplace(server, std::vector<std::string>{}); }
 
   // Starts capture into recorder; the microphone plays silence unless the test gave it more.
   std::unique_ptr<AudioEngine> capturing(TapRecorder& recorder) {
@@ -209,7 +209,7 @@ TEST_F(PulseAudioEngineTest, DeliversWhatTheMicrophonePlaysInBuffersOfExactly102
   const auto played = pattern(16000);
   const TemporaryFolder folder;
   testsupport::writeWav(folder / "pattern.wav", played);
-  feeder.emplace(server.micPipe(), std::vector<std::string>{"silence:0.3", folder / "pattern.wav"});
+  feeder.emplace(server, std::vector<std::string>{"silence:0.3", folder / "pattern.wav"});
 
   TapRecorder recorder;
   auto engine = capturing(recorder);

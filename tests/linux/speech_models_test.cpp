@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/speech_data.h"
 #include "support/temporary_folder.h"
 
 namespace vornic {
@@ -122,15 +123,16 @@ TEST(DefaultModelRoot, HonoursTheEnvironment) {
   std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
   setenv("VORNIC_MODEL_DIR", "/opt/models", 1);
   EXPECT_EQ(defaultModelRoot(), fs::path("/opt/models"));
+  // Otherwise Debian's model root, which the tests know from the same scripts/data-paths.
   setenv("VORNIC_MODEL_DIR", "", 1);
-  EXPECT_EQ(defaultModelRoot(), fs::path("/usr/share/pocketsphinx/model"));
+  EXPECT_EQ(defaultModelRoot(), testsupport::modelRoot());
   unsetenv("VORNIC_MODEL_DIR");
-  EXPECT_EQ(defaultModelRoot(), fs::path("/usr/share/pocketsphinx/model"));
+  EXPECT_EQ(defaultModelRoot(), testsupport::modelRoot());
   if (previous) setenv("VORNIC_MODEL_DIR", previous->c_str(), 1);
 }
 
 TEST(InstalledModels, FindsDebiansEnglishModel) {
-  const fs::path root = "/usr/share/pocketsphinx/model";
+  const fs::path root = testsupport::modelRoot();
   std::vector<SpeechModel> models = findSpeechModels(root);
   ASSERT_EQ(models.size(), 1u);
   EXPECT_EQ(models[0].identifier, "en-us");

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -180,22 +179,21 @@ TEST(PosixStandardOutput, AClosedReaderDropsTheLineInsteadOfKillingTheProcess) {
   EXPECT_FALSE(writeAll(pipe.write, "x")) << "the failure is seen, not retried forever";
 }
 
-TEST(OpenClosedStandardStreams, AClosedInputReadsAsItsEndAndLaterFilesGetOtherNumbers) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(0);
-    ::close(1);
-    openClosedStandardStreams();
-    const int later = ::open("/etc/hostname", O_RDONLY);
-    char byte;
-    const bool inputAtEnd = ::read(0, &byte, 1) == 0;
-    const bool outputWritable = ::write(1, "x", 1) == 1;
-    ::_exit(inputAtEnd && outputWritable && later > 2 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+// In a child of GoogleTest's death-test runner, since it closes this process's own streams.
+TEST(OpenClosedStandardStreamsDeathTest, AClosedInputReadsAsItsEndAndLaterFilesGetOtherNumbers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::close(0);
+        ::close(1);
+        openClosedStandardStreams();
+        const int later = ::open("/dev/null", O_RDONLY);
+        char byte;
+        const bool inputAtEnd = ::read(0, &byte, 1) == 0;
+        const bool outputWritable = ::write(1, "x", 1) == 1;
+        ::_exit(inputAtEnd && outputWritable && later > 2 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

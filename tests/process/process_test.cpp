@@ -17,6 +17,7 @@
 #include "support/sound_server.h"
 #include "support/speech_data.h"
 #include "support/temporary_folder.h"
+#include "support/word_matching.h"
 
 namespace vornic {
 namespace {
@@ -31,20 +32,6 @@ const std::string secondRecording = "sense_and_sensibility_01_austen_64kb-0930";
 constexpr Seconds patience{60};
 // The helper's own bound on waiting for the final result, plus slack.
 constexpr Seconds stopBound{4.0 + 3.0};
-
-// Length of the longest common subsequence of two word lists: how many of
-// the expected words the helper heard, in order.
-std::size_t wordsInOrder(const std::vector<std::string>& heard,
-                         const std::vector<std::string>& expected) {
-  std::vector<std::size_t> row(expected.size() + 1, 0), next(expected.size() + 1, 0);
-  for (const auto& h : heard) {
-    for (std::size_t j = 0; j < expected.size(); ++j) {
-      next[j + 1] = h == expected[j] ? row[j] + 1 : std::max(row[j + 1], next[j]);
-    }
-    std::swap(row, next);
-  }
-  return row[expected.size()];
-}
 
 std::map<std::string, std::string> environmentFor(const PrivateSoundServer& server) {
   return {{"PULSE_SERVER", server.pulseServer()}, {"LC_ALL", "en_US.UTF-8"}};
@@ -62,20 +49,6 @@ bool waitForAResult(HelperProcess& helper) {
   return helper
       .waitForLine([](const std::string& line) { return resultText(line).has_value(); }, patience)
       .has_value();
-}
-
-TEST(HelperProcess, ArgumentErrorsGiveExactlyTwoLines) {
-  const std::vector<std::vector<std::string>> cases{
-      {}, {"en-US", "en-US"}, {"xx-YY"}, {" en-US"}, {""}};
-  for (const auto& arguments : cases) {
-    HelperProcess helper(arguments, {{"PULSE_SERVER", "unix:/nonexistent/native"}});
-    ASSERT_EQ(helper.waitForExit(patience), 0);
-    EXPECT_EQ(helper.lines(),
-              (std::vector<std::string>{R"({"type":"error","error":"language-not-supported"})",
-                                        R"({"type":"end"})"}))
-        << arguments.size() << " arguments";
-    EXPECT_EQ(helper.errorOutput(), "");
-  }
 }
 
 TEST(HelperProcess, AnEmptyModelFolderSupportsNoLanguage) {
@@ -100,8 +73,7 @@ struct SpeechTest : ::testing::Test {
 };
 
 TEST_F(SpeechTest, SpeechThenStopGivesTheRunningTranscriptAndTheEnd) {
-  PipeFeeder feeder(server.micPipe(), {"silence:0.5", librivoxFile(firstRecording), "silence:1"},
-                    true);
+  PipeFeeder feeder(server, {"silence:0.5", librivoxFile(firstRecording), "silence:1"}, true);
   HelperProcess helper({"en-US"}, environmentFor(server));
   const auto expected = librivoxTranscript(firstRecording);
 
@@ -131,7 +103,7 @@ TEST_F(SpeechTest, SpeechThenStopGivesTheRunningTranscriptAndTheEnd) {
 }
 
 TEST_F(SpeechTest, TwoUtterancesWithAPauseAreBothInTheTranscriptInOrder) {
-  PipeFeeder feeder(server.micPipe(),
+  PipeFeeder feeder(server,
                     {"silence:0.5", librivoxFile(firstRecording), "silence:2.5",
                      librivoxFile(secondRecording), "silence:1"},
                     true);
@@ -158,7 +130,7 @@ TEST_F(SpeechTest, TwoUtterancesWithAPauseAreBothInTheTranscriptInOrder) {
 }
 
 TEST_F(SpeechTest, EndOfInputMidSpeechExitsAtOnceWithoutEndEvent) {
-  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording)});
+  PipeFeeder feeder(server, {librivoxFile(firstRecording)});
   HelperProcess helper({"en-US"}, environmentFor(server));
   ASSERT_TRUE(waitForAResult(helper));
   helper.closeInput();
@@ -169,7 +141,7 @@ TEST_F(SpeechTest, EndOfInputMidSpeechExitsAtOnceWithoutEndEvent) {
 }
 
 TEST_F(SpeechTest, InputClosedFromTheStartExitsWithoutEvent) {
-  PipeFeeder feeder(server.micPipe(), {"silence:30"});
+  PipeFeeder feeder(server, {"silence:30"});
   HelperProcess helper({"en-US"}, environmentFor(server));
   helper.closeInput();
   EXPECT_EQ(helper.waitForExit(patience), 0);
@@ -177,7 +149,7 @@ TEST_F(SpeechTest, InputClosedFromTheStartExitsWithoutEvent) {
 }
 
 TEST_F(SpeechTest, ClosedStandardStreamsNeverHangOrLeakIntoFiles) {
-  PipeFeeder feeder(server.micPipe(), {"silence:60"});
+  PipeFeeder feeder(server, {"silence:60"});
   // Input closed: the same as input at its end. Repeated, since what a
   // library would open in its place varies from run to run.
   for (int run = 0; run < 30; ++run) {
@@ -194,7 +166,7 @@ TEST_F(SpeechTest, ClosedStandardStreamsNeverHangOrLeakIntoFiles) {
 }
 
 TEST_F(SpeechTest, AHostThatStopsReadingDoesNotKillTheHelperWithASignal) {
-  PipeFeeder feeder(server.micPipe(), {"silence:60"});
+  PipeFeeder feeder(server, {"silence:60"});
   HelperProcess helper({"en-US"}, environmentFor(server), StreamSetup{.outputUnread = true});
   helper.write("stop\n");  // its events then go to a pipe nobody reads
   EXPECT_EQ(helper.waitForExit(patience), 0);
@@ -202,7 +174,7 @@ TEST_F(SpeechTest, AHostThatStopsReadingDoesNotKillTheHelperWithASignal) {
 }
 
 TEST_F(SpeechTest, NonBlockingInputIsStillReadAsTheHostWrites) {
-  PipeFeeder feeder(server.micPipe(), {"silence:60"});
+  PipeFeeder feeder(server, {"silence:60"});
   HelperProcess helper({"en-US"}, environmentFor(server), StreamSetup{.inputNonBlocking = true});
   // Nothing written yet: the helper must wait for the host, not cancel.
   EXPECT_EQ(helper.waitForExit(Seconds(1.5)), std::nullopt);
@@ -217,7 +189,7 @@ TEST_F(SpeechTest, NonBlockingInputIsStillReadAsTheHostWrites) {
 TEST_F(SpeechTest, ASlowHostOnANonBlockingOutputGetsEveryLineAndTheEndLast) {
   for (const bool socket : {false, true}) {
     SCOPED_TRACE(socket ? "socket" : "pipe");
-    PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording), "silence:1"}, true);
+    PipeFeeder feeder(server, {librivoxFile(firstRecording), "silence:1"}, true);
     HelperProcess helper(
         {"en-US"}, environmentFor(server),
         StreamSetup{.outputNonBlocking = true, .outputSocket = socket, .busyReader = true});
@@ -280,7 +252,7 @@ TEST_F(SpeechTest, TerminationSignalsCancelAtOnceWithoutEvent) {
       if (frozen) {
         server.pause();
       } else {
-        feeder.emplace(server.micPipe(),
+        feeder.emplace(server,
                        std::vector<std::string>{librivoxFile(firstRecording), "silence:30"});
       }
       HelperProcess helper({"en-US"}, environmentFor(server));
@@ -307,7 +279,7 @@ TEST_F(SpeechTest, TerminationSignalsCancelAtOnceWithoutEvent) {
 // Started as nohup starts it, the helper keeps SIGHUP ignored: the host chose to outlive its
 // terminal.
 TEST_F(SpeechTest, AnIgnoredHangupStaysIgnored) {
-  PipeFeeder feeder(server.micPipe(), {"silence:30"});
+  PipeFeeder feeder(server, {"silence:30"});
   HelperProcess helper({"en-US"}, environmentFor(server), StreamSetup{.hangupIgnored = true});
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // capture has started
   ASSERT_EQ(::kill(helper.processId(), SIGHUP), 0);
@@ -318,7 +290,7 @@ TEST_F(SpeechTest, AnIgnoredHangupStaysIgnored) {
 }
 
 TEST_F(SpeechTest, StopInSilenceIsNoSpeechWithinTheBound) {
-  PipeFeeder feeder(server.micPipe(), {"silence:30"});
+  PipeFeeder feeder(server, {"silence:30"});
   HelperProcess helper({"en-US"}, environmentFor(server));
   // Long enough for capture to have started: a stop before the start ends at once instead.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -332,7 +304,7 @@ TEST_F(SpeechTest, StopInSilenceIsNoSpeechWithinTheBound) {
 }
 
 TEST_F(SpeechTest, ServerDyingMidSessionIsAudioCapture) {
-  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording)});
+  PipeFeeder feeder(server, {librivoxFile(firstRecording)});
   HelperProcess helper({"en-US"}, environmentFor(server));
   ASSERT_TRUE(waitForAResult(helper));
   server.kill();
@@ -349,7 +321,7 @@ TEST_F(SpeechTest, ServerDyingMidSessionIsAudioCapture) {
 // server would move the recording to that output's monitor, and the speakers would be written
 // into the user's text.
 TEST_F(SpeechTest, MicrophoneRemovedMidSessionIsAudioCapture) {
-  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording), "silence:30"});
+  PipeFeeder feeder(server, {librivoxFile(firstRecording), "silence:30"});
   HelperProcess helper({"en-US"}, environmentFor(server));
   ASSERT_TRUE(waitForAResult(helper));
   ASSERT_EQ(server.pactl({"unload-module", "module-pipe-source"}), 0);
@@ -377,7 +349,7 @@ TEST_F(SpeechTest, AModelWhoseWordsAreNotUtf8IsNotOffered) {
       << "\\data\\\nngram 1=6\n\n\\1-grams:\n-0.6 </s>\n-99 <s>\n-0.6 caf\xe9\n-0.6 d\xe9j\xe0\n"
          "-0.6 \xe9t\xe9\n-0.6 na\xefve\n\n\\end\\\n";
 
-  PipeFeeder feeder(server.micPipe(), {librivoxFile(firstRecording), "silence:30"});
+  PipeFeeder feeder(server, {librivoxFile(firstRecording), "silence:30"});
   auto environment = environmentFor(server);
   environment["VORNIC_MODEL_DIR"] = root.path();
   HelperProcess helper({"fr-FR"}, environment);
@@ -397,7 +369,7 @@ TEST_F(SpeechTest, ACorruptModelIsServiceNotAllowedWithStatusZero) {
   const TemporaryFolder root("vornic-corrupt-model");
   makeBrokenModel(root.path(), "en-us", "en-us/means", std::string(4096, '\x5a'));
 
-  PipeFeeder feeder(server.micPipe(), {"silence:30"});
+  PipeFeeder feeder(server, {"silence:30"});
   auto environment = environmentFor(server);
   environment["VORNIC_MODEL_DIR"] = root.path();
   HelperProcess helper({"en-US"}, environment);

@@ -1,6 +1,7 @@
 #include "support/child_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -31,25 +32,69 @@ PipeEnds closeOnExecSocketPair() {
   return {fds[0], fds[1]};
 }
 
-pid_t startProgram(const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& extraEnvironment, int outFd) {
+namespace {
+
+// Puts what setup names onto the child's descriptor number.
+void placeStream(posix_spawn_file_actions_t& actions, int stream, int number) {
+  if (stream == devNull) {
+    posix_spawn_file_actions_addopen(&actions, number, "/dev/null",
+                                     number == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+  } else if (stream == notOpen) {
+    posix_spawn_file_actions_addclose(&actions, number);
+  } else if (stream >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, stream, number);
+  }
+}
+
+}  // namespace
+
+pid_t startProgram(const std::vector<std::string>& arguments, const ProgramSetup& setup) {
+  std::vector<std::string> argvText(arguments);
   std::vector<char*> argv;
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (auto& text : argvText) argv.push_back(text.data());
   argv.push_back(nullptr);
+
+  std::vector<std::string> envText;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    if (!setup.environment.contains(text.substr(0, text.find('=')))) envText.push_back(text);
+  }
+  for (const auto& [name, value] : setup.environment) {
+    if (!value.empty()) envText.push_back(name + "=" + value);
+  }
   std::vector<char*> envp;
-  for (char** entry = environ; *entry != nullptr; ++entry) envp.push_back(*entry);
-  for (const auto& entry : extraEnvironment) envp.push_back(const_cast<char*>(entry.c_str()));
+  for (auto& text : envText) envp.push_back(text.data());
   envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (outFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  placeStream(actions, setup.input, STDIN_FILENO);
+  placeStream(actions, setup.output, STDOUT_FILENO);
+  placeStream(actions, setup.error, STDERR_FILENO);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  struct sigaction ignore {
+  }, ownHangup{};
+  ignore.sa_handler = SIG_IGN;
+  if (setup.defaultSignals) {
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int number : {SIGPIPE, SIGTERM, SIGINT}) sigaddset(&defaults, number);
+    // An ignored disposition is what a new program inherits; spawning sets no handler, so
+    // ignoring SIGHUP here for the moment of the spawn is enough.
+    if (setup.hangupIgnored) {
+      ::sigaction(SIGHUP, &ignore, &ownHangup);
+    } else {
+      sigaddset(&defaults, SIGHUP);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   }
   pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  if (setup.defaultSignals && setup.hangupIgnored) ::sigaction(SIGHUP, &ownHangup, nullptr);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) throw std::runtime_error("cannot start " + arguments[0]);
   return pid;
@@ -65,11 +110,12 @@ int waitForProgram(pid_t pid, long* peakRssKiB) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-ProgramRun runProgram(const std::vector<std::string>& arguments) {
+ProgramRun runProgram(const std::vector<std::string>& arguments,
+                      const std::map<std::string, std::string>& environment) {
   const PipeEnds output = closeOnExecPipe();
   pid_t pid = -1;
   try {
-    pid = startProgram(arguments, {}, output.write);
+    pid = startProgram(arguments, {.environment = environment, .output = output.write});
   } catch (...) {
     ::close(output.read);
     ::close(output.write);

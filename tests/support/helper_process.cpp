@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +11,6 @@
 #include <stdexcept>
 
 #include "support/child_process.h"
-
-extern char** environ;
 
 namespace vornic::testsupport {
 
@@ -44,69 +41,25 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
     }
   }
   const PipeEnds err = closeOnExecPipe();
-  std::vector<std::string> argvText{binary};
-  argvText.insert(argvText.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& text : argvText) argv.push_back(text.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> envText;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string text(*entry);
-    const std::string name = text.substr(0, text.find('='));
-    if (!environment.contains(name)) envText.push_back(text);
-  }
-  for (const auto& [name, value] : environment) {
-    if (!value.empty()) envText.push_back(name + "=" + value);
-  }
-  std::vector<char*> envp;
-  for (auto& text : envText) envp.push_back(text.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
+  std::vector<std::string> argv{binary};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
   // The flag belongs to the read end's open file, which the helper shares.
   if (streams.inputNonBlocking) ::fcntl(in.read, F_SETFL, O_NONBLOCK);
-  if (streams.inputClosed) {
-    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
-  } else {
-    posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
-  }
-  if (streams.outputClosed) {
-    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-  } else {
-    posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
-  }
-  posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
-  // The helper starts with SIGPIPE and the termination signals at their
-  // default, as under most hosts, and not with the dispositions this test
-  // process chose or inherited.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (const int number : {SIGPIPE, SIGTERM, SIGINT}) sigaddset(&defaults, number);
-  // An ignored disposition is what a new program inherits; spawning sets no
-  // handler, so ignoring SIGHUP here for the moment of the spawn is enough.
-  struct sigaction ignore {
-  }, ownHangup{};
-  ignore.sa_handler = SIG_IGN;
-  if (streams.hangupIgnored) {
-    ::sigaction(SIGHUP, &ignore, &ownHangup);
-  } else {
-    sigaddset(&defaults, SIGHUP);
-  }
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   started = std::chrono::steady_clock::now();
-  const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-  if (streams.hangupIgnored) ::sigaction(SIGHUP, &ownHangup, nullptr);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+  try {
+    pid = startProgram(argv, {.environment = environment,
+                              .input = streams.inputClosed ? notOpen : in.read,
+                              .output = streams.outputClosed ? notOpen : out.write,
+                              .error = err.write,
+                              .defaultSignals = true,
+                              .hangupIgnored = streams.hangupIgnored});
+  } catch (...) {
+    for (const int fd : {in.read, in.write, out.read, out.write, err.read, err.write}) ::close(fd);
+    throw;
+  }
   ::close(in.read);
   ::close(out.write);
   ::close(err.write);
-  if (failed != 0) throw std::runtime_error("cannot start the helper");
   input = in.write;
   if (streams.outputUnread) {
     ::close(out.read);

@@ -32,11 +32,12 @@ std::vector<std::span<const std::int16_t>> inChunks(std::span<const std::int16_t
                                                     std::size_t frames);
 
 // Hands audio over at a microphone's pace (or a multiple of it). Each piece is due when the
-// audio before it has played, counted from construction on the monotonic clock, so a late
-// wake-up does not slow the whole feed down.
+// audio before it has played, counted from construction (or from begin) on the monotonic clock,
+// so a late wake-up does not slow the whole feed down.
 class RealTimePace {
  public:
   explicit RealTimePace(double speed = 1.0);
+  explicit RealTimePace(std::chrono::steady_clock::time_point begin) : begin(begin), speed(1.0) {}
   // Sleeps until the next piece is due, then counts its frames as handed over.
   void awaitTurn(std::size_t frames);
 

@@ -135,20 +135,5 @@ TEST(RealTimePace, ChunksCoverTheAudioAndNoneIsDueBeforeTheAudioAheadOfItHasPlay
   }
 }
 
-TEST(SpeechData, NormalisesTranscriptsAndDecoderOutputAlike) {
-  struct Case {
-    const char* text;
-    std::vector<std::string> words;
-  };
-  const Case cases[] = {
-      {"<s> he was not </s>", {"he", "was", "not"}},
-      {"<sil> read(2) it", {"read", "it"}},
-      {"He was NOT an ill-disposed man.", {"he", "was", "not", "an", "ill", "disposed", "man"}},
-      {"don't", {"don't"}},
-      {"", {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(normalisedWords(c.text), c.words) << c.text;
-}
-
 }  // namespace
 }  // namespace vornic::testsupport

@@ -51,7 +51,7 @@ PrivateSoundServer::~PrivateSoundServer() {
 int PrivateSoundServer::pactl(const std::vector<std::string>& arguments) const {
   std::vector<std::string> command{"pactl"};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return waitForProgram(startProgram(command, {"PULSE_SERVER=" + server}));
+  return waitForProgram(startProgram(command, {.environment = {{"PULSE_SERVER", server}}}));
 }
 
 pid_t PrivateSoundServer::daemon() const {
@@ -80,13 +80,26 @@ void PrivateSoundServer::resume() {
   if (const pid_t pid = daemon(); pid > 0) ::kill(pid, SIGCONT);
 }
 
-PipeFeeder::PipeFeeder(const std::string& fifo, const std::vector<std::string>& items,
+PipeFeeder::PipeFeeder(const PrivateSoundServer& server, const std::vector<std::string>& items,
                        bool exitAfterItems) {
-  std::vector<std::string> command{VORNIC_FEED_PIPE};
-  if (exitAfterItems) command.push_back("--exit");
-  command.push_back(fifo);
+  start(server, exitAfterItems ? std::vector<std::string>{"--exit"} : std::vector<std::string>{},
+        items);
+}
+
+PipeFeeder::PipeFeeder(const PrivateSoundServer& server, const std::vector<std::string>& items,
+                       std::chrono::steady_clock::time_point startAt) {
+  const auto nanoseconds =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(startAt.time_since_epoch()).count();
+  start(server, {"--start-at=" + std::to_string(nanoseconds)}, items);
+}
+
+void PipeFeeder::start(const PrivateSoundServer& server, const std::vector<std::string>& options,
+                       const std::vector<std::string>& items) {
+  std::vector<std::string> command{soundServerScript, "feed", server.folder()};
+  command.insert(command.end(), options.begin(), options.end());
   command.insert(command.end(), items.begin(), items.end());
-  pid = startProgram(command);
+  // The script execs the feeder: pid is feed-pipe's own, which SIGTERM ends.
+  pid = startProgram(command, {.environment = {{"VORNIC_FEED_PIPE", VORNIC_FEED_PIPE}}});
 }
 
 PipeFeeder::~PipeFeeder() { stop(); }

@@ -1,10 +1,11 @@
-// A private PulseAudio daemon for tests (scripts/sound-server), and a feeder
-// that plays audio into its microphone pipe (feed-pipe), so that tests
-// capture known audio without touching the user's own sound server.
+// A private PulseAudio daemon for tests, and a feeder that plays audio into its
+// microphone, so that tests capture known audio without touching the user's own
+// sound server. Both are scripts/sound-server's, as for scripts/run and bench/soak.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ class PrivateSoundServer {
 
   // The value for PULSE_SERVER, "unix:DIR/native".
   std::string pulseServer() const { return server; }
-  // The FIFO that the daemon's default source reads.
-  std::string micPipe() const { return directory + "/mic"; }
+  // The folder that scripts/sound-server keeps it in.
+  const std::string& folder() const { return directory; }
 
   // Runs pactl against this server with its output discarded; returns its
   // exit status.
@@ -42,12 +43,17 @@ class PrivateSoundServer {
   std::string server;
 };
 
-// Runs feed-pipe on a FIFO with the given items (WAV or raw files, or
-// "silence:SECONDS"); see tests/tools/feed_pipe.cpp.
+// Plays items (WAV or raw files, or "silence:SECONDS") into the server's
+// microphone, then silence until stopped: "scripts/sound-server feed", which
+// runs feed-pipe (tests/tools/feed_pipe.cpp).
 class PipeFeeder {
  public:
-  PipeFeeder(const std::string& fifo, const std::vector<std::string>& items,
+  PipeFeeder(const PrivateSoundServer& server, const std::vector<std::string>& items,
              bool exitAfterItems = false);
+  // The first item's first sample is due at startAt (on the monotonic clock), whatever the
+  // feeder's own start-up takes; a benchmark's microphone clock.
+  PipeFeeder(const PrivateSoundServer& server, const std::vector<std::string>& items,
+             std::chrono::steady_clock::time_point startAt);
   // Stops it if it still runs.
   ~PipeFeeder();
   PipeFeeder(const PipeFeeder&) = delete;
@@ -60,6 +66,9 @@ class PipeFeeder {
   int wait();
 
  private:
+  void start(const PrivateSoundServer& server, const std::vector<std::string>& options,
+             const std::vector<std::string>& items);
+
   pid_t pid = -1;
 };
 

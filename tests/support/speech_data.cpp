@@ -1,44 +1,46 @@
 #include "support/speech_data.h"
 
-#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/word_matching.h"
 
 namespace vornic::testsupport {
 
 namespace fs = std::filesystem;
 
-fs::path librivoxFile(const std::string& name) { return librivoxDir / (name + ".wav"); }
+namespace {
+
+fs::path dataPath(const std::string& name) {
+  const fs::path file = VORNIC_SOURCE_DIR "/scripts/data-paths";
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+  }
+  throw std::runtime_error("no " + name + " in " + file.string());
+}
+
+}  // namespace
+
+const fs::path& modelRoot() {
+  static const fs::path path = dataPath("VORNIC_MODEL_ROOT");
+  return path;
+}
+
+const fs::path& librivoxDir() {
+  static const fs::path path = dataPath("VORNIC_LIBRIVOX_DIR");
+  return path;
+}
+
+fs::path librivoxFile(const std::string& name) { return librivoxDir() / (name + ".wav"); }
 
 Samples librivoxSamples(const std::string& name) { return readRecording(librivoxFile(name)); }
-
-std::vector<std::string> normalisedWords(std::string_view text) {
-  std::istringstream in{std::string(text)};
-  std::vector<std::string> words;
-  for (std::string token; in >> token;) {
-    if (token == "<s>" || token == "</s>" || token == "<sil>") continue;
-    if (const auto open = token.find('('); open != std::string::npos && open > 0) {
-      token.erase(open);
-    }
-    std::string word;
-    for (const char c : token + ' ') {
-      const auto byte = static_cast<unsigned char>(c);
-      if (std::isalnum(byte) || c == '\'') {
-        word += static_cast<char>(std::tolower(byte));
-      } else if (!word.empty()) {
-        words.push_back(std::move(word));
-        word.clear();
-      }
-    }
-  }
-  return words;
-}
 
 std::map<std::string, std::vector<std::string>> librivoxTranscripts() {
   // Each line: the words, then the recording's name in parentheses.
   std::map<std::string, std::vector<std::string>> transcripts;
-  std::ifstream in(librivoxDir / "transcription");
+  std::ifstream in(librivoxDir() / "transcription");
   for (std::string line; std::getline(in, line);) {
     const auto open = line.rfind('(');
     const auto close = line.rfind(')');
@@ -52,14 +54,14 @@ std::vector<std::string> librivoxTranscript(const std::string& name) {
   const auto transcripts = librivoxTranscripts();
   const auto found = transcripts.find(name);
   if (found == transcripts.end() || found->second.empty()) {
-    throw std::runtime_error("no transcript of " + name + " in " + librivoxDir.string());
+    throw std::runtime_error("no transcript of " + name + " in " + librivoxDir().string());
   }
   return found->second;
 }
 
 void makeBrokenModel(const fs::path& root, const std::string& locale, const fs::path& brokenFile,
                      const std::optional<std::string>& contents) {
-  const fs::path english = modelRoot / "en-us";
+  const fs::path english = modelRoot() / "en-us";
   const fs::path folder = root / locale;
   fs::create_directories(folder / locale);
   for (const fs::directory_entry& entry : fs::directory_iterator(english / "en-us")) {

@@ -7,26 +7,22 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "support/recorded_audio.h"
 
 namespace vornic::testsupport {
 
-inline const std::filesystem::path modelRoot = "/usr/share/pocketsphinx/model";
-inline const std::filesystem::path librivoxDir = "/usr/share/pocketsphinx/test/data/librivox";
+// VORNIC_MODEL_ROOT and VORNIC_LIBRIVOX_DIR of the checkout's scripts/data-paths, which the
+// helper's build and the scripts read too. Throw std::runtime_error when it lacks them.
+const std::filesystem::path& modelRoot();
+const std::filesystem::path& librivoxDir();
 
 // A recording's WAV file, by its name without ".wav".
 std::filesystem::path librivoxFile(const std::string& name);
 Samples librivoxSamples(const std::string& name);
 
-// Words as both decoders' outputs and the transcripts compare: lower case, without the
-// decoder's sentence marks (<s>, </s>, <sil>) and the "(2)" of an alternate pronunciation, and
-// split at punctuation other than the apostrophe.
-std::vector<std::string> normalisedWords(std::string_view text);
-
-// The reference words of every recording, by name.
+// The reference words of every recording, by name, normalised (word_matching.h).
 std::map<std::string, std::vector<std::string>> librivoxTranscripts();
 // One recording's reference words; throws std::runtime_error when there are none.
 std::vector<std::string> librivoxTranscript(const std::string& name);

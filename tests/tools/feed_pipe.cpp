@@ -2,22 +2,28 @@
 // sound server's pipe source. A pipe source with no writer delivers nothing,
 // so after the items it keeps the stream flowing with silence.
 //
-//   feed-pipe [--exit] FIFO [ITEM...]
+//   feed-pipe [--exit] [--start-at=NANOSECONDS] FIFO [ITEM...]
 //
 // ITEM is a WAV file (16 kHz, mono, 16-bit PCM), a raw file of such samples
 // (name ending in .raw) or silence:SECONDS. Without --exit it writes silence
 // after the items until it is terminated; with it, it exits after the items.
+// --start-at: the first sample is due at that time of the monotonic clock
+// (std::chrono::steady_clock, shared by all processes), not when feed-pipe
+// gets there, so a caller knows the microphone's clock whatever the start-up
+// took.
 // When the reader goes away it exits quietly with status 0. Status 2: bad
 // usage or item; 1: the FIFO cannot be opened.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,12 +72,25 @@ bool writeAll(int fd, std::span<const std::int16_t> samples) {
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   bool exitAfterItems = false;
-  if (!arguments.empty() && arguments.front() == "--exit") {
-    exitAfterItems = true;
+  std::optional<std::chrono::steady_clock::time_point> startAt;
+  constexpr std::string_view startOption = "--start-at=";
+  bool usable = true;
+  while (usable && !arguments.empty() && arguments.front().rfind("--", 0) == 0) {
+    const std::string option = arguments.front();
     arguments.erase(arguments.begin());
+    if (option == "--exit") {
+      exitAfterItems = true;
+    } else if (option.rfind(startOption, 0) == 0) {
+      char* end = nullptr;
+      const long long nanoseconds = std::strtoll(option.c_str() + startOption.size(), &end, 10);
+      usable = end != option.c_str() + startOption.size() && *end == '\0';
+      startAt = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanoseconds));
+    } else {
+      usable = false;
+    }
   }
-  if (arguments.empty()) {
-    std::fprintf(stderr, "usage: feed-pipe [--exit] FIFO [ITEM...]\n");
+  if (!usable || arguments.empty()) {
+    std::fprintf(stderr, "usage: feed-pipe [--exit] [--start-at=NANOSECONDS] FIFO [ITEM...]\n");
     return 2;
   }
 
@@ -99,7 +118,8 @@ int main(int argc, char** argv) {
   // Silence follows the items, so that the source keeps delivering.
   const auto chunks = vornic::testsupport::inChunks(audio, chunkFrames);
   const Samples silence(chunkFrames, 0);
-  vornic::testsupport::RealTimePace pace;
+  vornic::testsupport::RealTimePace pace =
+      startAt ? vornic::testsupport::RealTimePace(*startAt) : vornic::testsupport::RealTimePace();
   for (std::size_t i = 0; i < chunks.size() || !exitAfterItems; ++i) {
     const auto chunk = i < chunks.size() ? chunks[i] : std::span<const std::int16_t>(silence);
     pace.awaitTurn(chunk.size());

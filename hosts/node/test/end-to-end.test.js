@@ -18,7 +18,9 @@ import { SpeechRecognition } from '@vornic/speech-recognition';
 const root = fileURLToPath(new URL('../../..', import.meta.url));
 const helper = process.env.VORNIC_SPEECH_HELPER || join(root, 'build/src/vornic-speech');
 const feedPipe = process.env.VORNIC_FEED_PIPE || join(dirname(dirname(helper)), 'tests/feed-pipe');
-const librivox = '/usr/share/pocketsphinx/test/data/librivox';
+const soundServer = join(root, 'scripts/sound-server');
+// The recordings' folder, as the build and the scripts know it.
+const librivox = readFileSync(join(root, 'scripts/data-paths'), 'utf8').match(/^VORNIC_LIBRIVOX_DIR=(.*)$/m)[1];
 const recording = 'sense_and_sensibility_01_austen_64kb-0880';
 // A second sentence, for a second phrase.
 const nextRecording = 'sense_and_sensibility_01_austen_64kb-0890';
@@ -37,26 +39,30 @@ const nextWords = transcriptOf(nextRecording);
 const wav = (name) => join(librivox, `${name}.wav`);
 
 // Runs body with PULSE_SERVER set to a fresh private sound server whose
-// microphone plays items (feed-pipe's: WAV paths and silence:SECONDS), then
-// silence until the end.
+// microphone plays items (WAV paths and silence:SECONDS: scripts/sound-server
+// feed), then silence until the end.
 async function withSpeech(items, body) {
   const dir = mkdtempSync(join(tmpdir(), 'vornic-node-sound-'));
   const saved = process.env.PULSE_SERVER;
   let feeder;
   try {
-    const server = execFileSync(join(root, 'scripts/sound-server'), ['start', dir], {
+    const server = execFileSync(soundServer, ['start', dir], {
       encoding: 'utf8',
       stdio: ['ignore', 'pipe', 'inherit'],
     }).split('\n')[0];
     process.env.PULSE_SERVER = server;
-    feeder = spawn(feedPipe, [join(dir, 'mic'), ...items], { stdio: 'ignore' });
+    // The script execs the feeder, so the child is feed-pipe itself.
+    feeder = spawn(soundServer, ['feed', dir, ...items], {
+      stdio: 'ignore',
+      env: { ...process.env, VORNIC_FEED_PIPE: feedPipe },
+    });
     return await body();
   } finally {
     if (feeder && feeder.exitCode === null && feeder.signalCode === null) {
       feeder.kill('SIGTERM');
       await once(feeder, 'exit');
     }
-    execFileSync(join(root, 'scripts/sound-server'), ['stop', dir], { stdio: 'ignore' });
+    execFileSync(soundServer, ['stop', dir], { stdio: 'ignore' });
     if (saved === undefined) delete process.env.PULSE_SERVER;
     else process.env.PULSE_SERVER = saved;
     rmSync(dir, { recursive: true, force: true });

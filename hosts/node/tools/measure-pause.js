@@ -9,7 +9,7 @@
 //   node tools/measure-pause.js [rounds]
 // VORNIC_SPEECH_HELPER and VORNIC_FEED_PIPE as for test/end-to-end.test.js.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -18,7 +18,8 @@ import { fileURLToPath } from 'node:url';
 const root = fileURLToPath(new URL('../../..', import.meta.url));
 const helper = process.env.VORNIC_SPEECH_HELPER || join(root, 'build/src/vornic-speech');
 const feedPipe = process.env.VORNIC_FEED_PIPE || join(dirname(dirname(helper)), 'tests/feed-pipe');
-const librivox = '/usr/share/pocketsphinx/test/data/librivox';
+const soundServer = join(root, 'scripts/sound-server');
+const librivox = readFileSync(join(root, 'scripts/data-paths'), 'utf8').match(/^VORNIC_LIBRIVOX_DIR=(.*)$/m)[1];
 const rounds = Number(process.argv[2] ?? 2);
 
 const sentences = [
@@ -55,11 +56,14 @@ const words = (text) => text.split(/\s+/).filter(Boolean);
 
 async function session(items) {
   const dir = join(work, `server-${Math.random().toString(36).slice(2)}`);
-  const server = execFileSync(join(root, 'scripts/sound-server'), ['start', dir], {
+  const server = execFileSync(soundServer, ['start', dir], {
     encoding: 'utf8',
   }).split('\n')[0];
   const env = { ...process.env, PULSE_SERVER: server };
-  const feeder = spawn(feedPipe, [join(dir, 'mic'), ...items], { stdio: 'ignore', env });
+  const feeder = spawn(soundServer, ['feed', dir, ...items], {
+    stdio: 'ignore',
+    env: { ...env, VORNIC_FEED_PIPE: feedPipe },
+  });
   const child = spawn(helper, ['en-US'], { env, stdio: ['pipe', 'pipe', 'inherit'] });
   const events = [];
   const t0 = performance.now();
@@ -72,7 +76,7 @@ async function session(items) {
   child.stdin.write('stop\n');
   await new Promise((resolve) => child.on('close', resolve));
   feeder.kill();
-  execFileSync(join(root, 'scripts/sound-server'), ['stop', dir]);
+  execFileSync(soundServer, ['stop', dir]);
   return events;
 }
 

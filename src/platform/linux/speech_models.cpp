@@ -115,7 +115,7 @@ std::vector<SpeechModel> findSpeechModels(const std::filesystem::path& root) {
 std::filesystem::path defaultModelRoot() {
   const char* configured = std::getenv("VORNIC_MODEL_DIR");
   if (configured != nullptr && *configured != '\0') return configured;
-  return "/usr/share/pocketsphinx/model";
+  return VORNIC_DEFAULT_MODEL_ROOT;
 }
 
 }  // namespace vornic

@@ -35,7 +35,8 @@ struct SpeechModel {
 // The complete models under root, in identifier order; none when root is not a readable folder.
 std::vector<SpeechModel> findSpeechModels(const std::filesystem::path& root);
 
-// VORNIC_MODEL_DIR when set and not empty, else Debian's /usr/share/pocketsphinx/model.
+// VORNIC_MODEL_DIR when set and not empty, else Debian's /usr/share/pocketsphinx/model (the
+// build's VORNIC_MODEL_ROOT).
 std::filesystem::path defaultModelRoot();
 
 }  // namespace vornic
