@@ -21,8 +21,9 @@
 // destructor wait for the decoding step under way (tens of milliseconds), a recogniser that is
 // the last owner of its model waits for the load to finish.
 //
-// The parts: pocketsphinx_model.h loads and lends the decoder, pocketsphinx_request.h queues the
-// audio, pocketsphinx_task.h decodes, spoken_text.h turns decoder tokens into words.
+// The parts: pocketsphinx_recognizer.h holds one model, pocketsphinx_model.h loads and lends the
+// decoder, pocketsphinx_request.h queues the audio, pocketsphinx_task.h decodes, spoken_text.h
+// turns decoder tokens into words.
 #pragma once
 
 #include <filesystem>
