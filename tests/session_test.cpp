@@ -58,11 +58,13 @@ struct SessionTest : testing::Test {
   }
 };
 
+#if VORNIC_MAIN_QUEUE_CHECKS
+// Only where the check is compiled in: the debug, sanitizer and fuzzing builds (the asan and tsan
+// presets run it); the optimised helper has no check to trip.
 // Death tests run before the others, while the process has no thread of its own yet.
 using SessionDeathTest = SessionTest;
 
 TEST_F(SessionDeathTest, OperationsOffTheMainQueueAbortWhereChecksAreOn) {
-  if (!mainQueueChecks) GTEST_SKIP() << "main-queue checks are compiled out of this build";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::vector<std::pair<std::string, std::function<void()>>> operations{
       {"start", [&] { startSession(); }},
@@ -77,6 +79,7 @@ TEST_F(SessionDeathTest, OperationsOffTheMainQueueAbortWhereChecksAreOn) {
   p.mainQueue.post([&] { session->stop(); });
   EXPECT_THROW(p.mainQueue.runReady(), ProcessExited);
 }
+#endif  // VORNIC_MAIN_QUEUE_CHECKS
 
 TEST_F(SessionTest, StartSetsFlagsChecksFormatCapturesThenCreatesTheTask) {
   startSession();

@@ -7,18 +7,19 @@
 // Off the main queue it names the function on standard error and aborts.
 #pragma once
 
+// 1 where the check is compiled in; tests of the check exist only in those builds.
+#if !defined(NDEBUG) || defined(VORNIC_THREAD_CHECKS)
+#define VORNIC_MAIN_QUEUE_CHECKS 1
+#else
+#define VORNIC_MAIN_QUEUE_CHECKS 0
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/dispatch.h"
 
 namespace vornic {
-
-#if !defined(NDEBUG) || defined(VORNIC_THREAD_CHECKS)
-inline constexpr bool mainQueueChecks = true;
-#else
-inline constexpr bool mainQueueChecks = false;
-#endif
 
 inline void assertOnMainQueue(const MainQueue& queue, const char* function) {
   if (queue.isCurrent()) return;
@@ -28,7 +29,7 @@ inline void assertOnMainQueue(const MainQueue& queue, const char* function) {
 
 }  // namespace vornic
 
-#if !defined(NDEBUG) || defined(VORNIC_THREAD_CHECKS)
+#if VORNIC_MAIN_QUEUE_CHECKS
 #define VORNIC_ASSERT_ON_MAIN_QUEUE(queue) ::vornic::assertOnMainQueue((queue), __func__)
 #else
 #define VORNIC_ASSERT_ON_MAIN_QUEUE(queue) static_cast<void>(sizeof(queue))
