@@ -14,19 +14,23 @@ PocketSphinxSpeechService::PocketSphinxSpeechService(std::filesystem::path model
 
 PocketSphinxSpeechService::~PocketSphinxSpeechService() = default;
 
+const std::vector<SpeechModel>& PocketSphinxSpeechService::models() {
+  // Once: discovery reads each model's dictionary whole, and start-up asks twice.
+  if (!discovered) discovered = findSpeechModels(modelRoot);
+  return *discovered;
+}
+
 std::vector<SpeechLocale> PocketSphinxSpeechService::supportedLocales() {
   std::vector<SpeechLocale> locales;
-  for (SpeechModel& model : findSpeechModels(modelRoot)) {
-    locales.push_back({std::move(model.identifier)});
-  }
+  for (const SpeechModel& model : models()) locales.push_back({model.identifier});
   return locales;
 }
 
 std::shared_ptr<SpeechRecognizer> PocketSphinxSpeechService::makeRecognizer(
     const SpeechLocale& locale) {
-  for (SpeechModel& model : findSpeechModels(modelRoot)) {
+  for (const SpeechModel& model : models()) {
     if (model.identifier == locale.identifier) {
-      return std::make_shared<PocketSphinxRecognizer>(std::move(model), options);
+      return std::make_shared<PocketSphinxRecognizer>(model, options);
     }
   }
   return nullptr;

@@ -28,9 +28,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/linux/speech_models.h"
 #include "platform/linux/tuning.h"
 #include "platform/speech_service.h"
 
@@ -62,8 +64,12 @@ class PocketSphinxSpeechService final : public SpeechService {
   std::shared_ptr<RecognitionRequest> makeRequest() override;
 
  private:
+  // The models under modelRoot, found at the first question and kept. Main thread.
+  const std::vector<SpeechModel>& models();
+
   const std::filesystem::path modelRoot;
   const PocketSphinxOptions options;
+  std::optional<std::vector<SpeechModel>> discovered;
 };
 
 }  // namespace vornic

@@ -89,7 +89,7 @@ void PulseAudioEngine::Node::installTap(int bus, std::uint32_t bufferSize, Audio
   if (bus != 0) return;
   LoopLock lock(engine.loop);
   engine.tap = std::make_shared<const AudioTapBlock>(std::move(block));
-  engine.tapFrames = bufferSize > 0 ? bufferSize : tuning::defaultTapFrames;
+  engine.tapFrames = bufferSize > 0 ? bufferSize : fixed::tapBufferSize;
 }
 
 void PulseAudioEngine::Node::removeTap(int bus) {

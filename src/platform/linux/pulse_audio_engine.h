@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixed_values.h"
 #include "platform/audio_engine.h"
 #include "platform/linux/tuning.h"
 #include "platform/platform.h"
@@ -86,7 +87,7 @@ class PulseAudioEngine final : public AudioEngine {
   // Shared so that a delivery in flight keeps its block alive even when the
   // block itself removes the tap.
   std::shared_ptr<const AudioTapBlock> tap;
-  std::uint32_t tapFrames = tuning::defaultTapFrames;
+  std::uint32_t tapFrames = fixed::tapBufferSize;
   std::vector<std::int16_t> pending;
 
   // How many stop and removeTap calls wait for the mainloop's lock: while any

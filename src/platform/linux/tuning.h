@@ -15,9 +15,6 @@ inline constexpr std::uint32_t captureSampleRate = 16000;  // Hz
 // How long a sound server may take to answer one request before the engine gives up on it.
 inline constexpr std::uint32_t serverAnswerSeconds = 3;
 
-// Frames per tap buffer when a tap asks for none: the size the session asks for.
-inline constexpr std::uint32_t defaultTapFrames = 1024;
-
 // Samples per decoder call: 64 ms at 16 kHz, so that partial results and cancellation stay
 // prompt even when buffers arrive in a burst (the backlog of the model load).
 inline constexpr std::size_t decoderFeedSamples = 1024;

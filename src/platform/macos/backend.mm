@@ -1,7 +1,6 @@
 // The macOS backend: the Speech framework for speech, AVFoundation for capture and the
 // microphone permission, dispatch and Foundation for the rest, and the POSIX services shared with
 // Linux for standard output, standard input and exit.
-#include <csignal>
 
 #include "platform/backend.h"
 #include "platform/macos/audio_engine.h"
@@ -13,26 +12,13 @@
 #include "platform/macos/system_info.h"
 #include "platform/macos/thread_starter.h"
 #include "platform/posix/process_exit.h"
-#include "platform/posix/standard_descriptors.h"
+#include "platform/posix/process_settings.h"
 #include "platform/posix/standard_input.h"
 #include "platform/posix/standard_output.h"
-#include "platform/posix/termination_signals.h"
 #include "platform/posix/thread_sleeper.h"
 
 namespace vornic {
 namespace {
-
-// Everything the helper changes about its own process on macOS, in this one place.
-void applyProcessSettings() {
-  // A host may start us with descriptor 0, 1 or 2 closed: the first file a framework opens must
-  // not become our input or output.
-  openClosedStandardStreams();
-  // A host that has closed our standard output or error must not kill us with a signal: the
-  // write fails and the line is dropped instead.
-  std::signal(SIGPIPE, SIG_IGN);
-  // SIGTERM, SIGINT and SIGHUP end the helper as the end of input does: status 0, no event.
-  cancelOnTerminationSignals();
-}
 
 class MacBackend {
  public:
@@ -63,7 +49,8 @@ class MacBackend {
 }  // namespace
 
 Platform& composePlatform() {
-  applyProcessSettings();
+  // SIGTERM, SIGINT and SIGHUP end the helper as the end of input does: status 0, no event.
+  applyPosixProcessSettings(TerminationSignals::cancel);
   return (new MacBackend())->platform();
 }
 
