@@ -4,13 +4,19 @@ import { spawn } from 'node:child_process';
 
 import {
   SpeechGrammarList,
-  SpeechRecognitionAlternative,
   SpeechRecognitionErrorEvent,
   SpeechRecognitionEvent,
-  SpeechRecognitionResult,
-  SpeechRecognitionResultList,
   SpeechRecognitionWarningEvent,
+  errorCodes,
+  exposeInterface,
+  namedAccessor,
+  phraseArray,
+  resultsFromData,
+  toDOMString,
+  toEventHandler,
+  toUnsignedLong,
 } from './events.js';
+import { availability, installed } from './availability.js';
 import { close, follow, noPhrases, transcriptOf } from './phrases.js';
 
 export {
@@ -23,7 +29,9 @@ export {
   SpeechRecognitionResult,
   SpeechRecognitionResultList,
   SpeechRecognitionWarningEvent,
+  errorCodes,
   resultsData,
+  resultsFromData,
 } from './events.js';
 
 /** Environment variable that names the helper when no helperPath is given. */
@@ -76,13 +84,11 @@ function processLanguage() {
 const finalConfidence = 1;
 const interimConfidence = 0;
 
+// A result as plain data (resultsFromData makes the objects).
 function result(words, index, isFinal) {
   const transcript = transcriptOf(words, index);
-  const alternative = new SpeechRecognitionAlternative(
-    transcript,
-    isFinal ? finalConfidence : interimConfidence,
-  );
-  return new SpeechRecognitionResult([alternative], isFinal);
+  const confidence = isFinal ? finalConfidence : interimConfidence;
+  return { isFinal, alternatives: [{ transcript, confidence }] };
 }
 
 // The helper leads a process group of its own (it is spawned detached).
@@ -185,8 +191,9 @@ export class SpeechRecognition extends EventTarget {
   #interimResults = false;
   #maxAlternatives = 1;
   #processLocally = false;
+  #unspokenPunctuation = false;
   #grammars = new SpeechGrammarList();
-  #phrases = [];
+  #phrases = phraseArray();
   #run = null;
   #handlers = new Map();
 
@@ -200,7 +207,7 @@ export class SpeechRecognition extends EventTarget {
   }
 
   set lang(value) {
-    this.#lang = String(value);
+    this.#lang = toDOMString(value);
   }
 
   // false: the recognition ends after its first final result; true: it runs
@@ -227,8 +234,7 @@ export class SpeechRecognition extends EventTarget {
   }
 
   set maxAlternatives(value) {
-    // As a WebIDL unsigned long.
-    this.#maxAlternatives = Number(value) >>> 0;
+    this.#maxAlternatives = toUnsignedLong(value);
   }
 
   // Kept: the helper runs on the device wherever its recogniser can (see the README).
@@ -255,15 +261,31 @@ export class SpeechRecognition extends EventTarget {
   // Phrases for contextual biasing: the helper has none, so start() with any
   // ends with "phrases-not-supported".
   get phrases() {
-    return this.#phrases;
+    return this.#phrases.array;
   }
 
   set phrases(value) {
-    this.#phrases = Array.from(value);
+    this.#phrases.replace(value);
   }
 
-  start() {
-    if (this.#run) {
+  // Kept, not used: the helper's text is punctuated as its recogniser gives it
+  // (macOS 13 and later punctuate; PocketSphinx does not).
+  get unspokenPunctuation() {
+    return this.#unspokenPunctuation;
+  }
+
+  set unspokenPunctuation(value) {
+    this.#unspokenPunctuation = Boolean(value);
+  }
+
+  // start(audioTrack) is not offered: the helper captures the default
+  // microphone, and Node has no MediaStreamTrack.
+  start(...audioTrack) {
+    const running = this.#run !== null;
+    if (audioTrack.length > 0) {
+      throw new TypeError("Failed to execute 'start' on 'SpeechRecognition': no MediaStreamTrack can be taken");
+    }
+    if (running) {
       throw new DOMException('recognition has already started', 'InvalidStateError');
     }
     const run = new Run();
@@ -278,7 +300,7 @@ export class SpeechRecognition extends EventTarget {
       setImmediate(() => this.#finish(run));
       return;
     }
-    if (this.#phrases.length > 0) {
+    if (this.#phrases.array.length > 0) {
       run.failure = {
         error: 'phrases-not-supported',
         message: 'the speech helper offers no contextual biasing',
@@ -510,7 +532,7 @@ export class SpeechRecognition extends EventTarget {
     if (open) results.push(result(run.phrases.current, results.length, false));
     return new SpeechRecognitionEvent('result', {
       resultIndex: results.length - 1,
-      results: new SpeechRecognitionResultList(results),
+      results: resultsFromData(results),
     });
   }
 
@@ -536,8 +558,12 @@ export class SpeechRecognition extends EventTarget {
       error = { error: 'aborted', message: 'recognition was aborted' };
     } else if (run.failure) {
       error = run.failure;
-    } else if (run.errorCode !== null) {
+    } else if (run.errorCode !== null && errorCodes.includes(run.errorCode)) {
       error = { error: run.errorCode, message: diagnostic };
+    } else if (run.errorCode !== null) {
+      // No Web Speech code: the helper is not the one this package knows.
+      const unknown = `the speech helper reported the unknown error "${run.errorCode}"`;
+      error = { error: 'network', message: diagnostic ? `${unknown}: ${diagnostic}` : unknown };
     } else if (run.unanswered) {
       const silence = `the speech helper did not answer within ${stopBound / 1000} seconds of stop`;
       error = { error: 'network', message: diagnostic ? `${silence}: ${diagnostic}` : silence };
@@ -553,7 +579,7 @@ export class SpeechRecognition extends EventTarget {
       // A final result with no words at all: as the Web API defines nomatch.
       if (run.resultSeen && run.finalResults.length === 0) {
         this.dispatchEvent(
-          new SpeechRecognitionEvent('nomatch', { results: new SpeechRecognitionResultList([]) }),
+          new SpeechRecognitionEvent('nomatch', { results: resultsFromData([]) }),
         );
       }
     }
@@ -568,18 +594,29 @@ export class SpeechRecognition extends EventTarget {
     this.dispatchEvent(new Event('end'));
   }
 
+  /** "available" when the helper offers every language of options.langs (see availability.js). */
+  static async available(options) {
+    return availability(options, SpeechRecognition);
+  }
+
+  /** The helper cannot fetch a language: true only when every one is offered already. */
+  static async install(options) {
+    return installed(options, SpeechRecognition);
+  }
+
   static {
     for (const type of eventTypes) {
-      Object.defineProperty(this.prototype, `on${type}`, {
-        get() {
+      const name = `on${type}`;
+      const accessor = namedAccessor(
+        name,
+        function () {
           return this.#handler(type);
         },
-        set(value) {
+        function (value) {
           this.#setHandler(type, value);
         },
-        enumerable: true,
-        configurable: true,
-      });
+      );
+      Object.defineProperty(this.prototype, name, accessor);
     }
   }
 
@@ -590,7 +627,7 @@ export class SpeechRecognition extends EventTarget {
   // As an HTML event handler attribute: one listener, added when a handler is
   // first set and kept in its place when the handler is replaced.
   #setHandler(type, value) {
-    const handler = typeof value === 'function' ? value : null;
+    const handler = toEventHandler(value);
     const entry = this.#handlers.get(type);
     if (handler === null) {
       if (entry) {
@@ -600,11 +637,17 @@ export class SpeechRecognition extends EventTarget {
     } else if (entry) {
       entry.handler = handler;
     } else {
-      const added = { handler, listener: (event) => added.handler.call(this, event) };
+      // An object that cannot be called is kept and does nothing, as in a browser.
+      const listener = (event) => {
+        if (typeof added.handler === 'function') added.handler.call(this, event);
+      };
+      const added = { handler, listener };
       this.#handlers.set(type, added);
       this.addEventListener(type, added.listener);
     }
   }
 }
+
+exposeInterface(SpeechRecognition);
 
 export default SpeechRecognition;

@@ -110,6 +110,12 @@ const scripts = {
   empty: [['out', result('')], ['out', end]],
   'no-speech': [['out', '{"type":"error","error":"no-speech"}\n'], ['out', end]],
   echo: [['out', result(JSON.stringify(process.argv.slice(2)))], ['out', end]],
+  // A code that the Web Speech API does not have.
+  'unknown-code': [['out', '{"type":"error","error":"bad-grammar"}\n'], ['out', end]],
+  // English only, as with Debian's model: other tags end at once, English on "stop".
+  'offers-en': /^en(-|$)/i.test(process.argv[2] ?? '')
+    ? [['untilStop'], ['out', end]]
+    : [['out', '{"type":"error","error":"language-not-supported"}\n'], ['out', end]],
 };
 
 let input = '';

@@ -10,9 +10,12 @@ import {
   SpeechGrammarList,
   SpeechRecognition,
   SpeechRecognitionPhrase,
+  SpeechRecognitionResultList,
   findHelper,
   helperEnvironmentVariable,
   installedHelperPath,
+  resultsData,
+  resultsFromData,
 } from '@vornic/speech-recognition';
 
 const fakeHelper = fileURLToPath(new URL('./fake-helper.js', import.meta.url));
@@ -505,27 +508,37 @@ test('the helper is helperPath, else the environment variable, else the installe
   }
 });
 
-test('results survive a structured clone: plain own fields, text and flags kept', async () => {
+test('results survive a structured clone as their plain data, and are made again from it', async () => {
   const recognition = new SpeechRecognition({ helperPath: fakeHelper });
   recognition.lang = 'phrases';
   recognition.interimResults = true;
   recognition.continuous = true;
   const copies = [];
   recognition.addEventListener('result', (event) => {
-    copies.push(structuredClone(event.results));
+    copies.push(structuredClone(resultsData(event.results)));
     if (event.results.length === 2) recognition.stop();
   });
   await record(recognition);
   const last = copies.at(-1);
-  assert.equal(last.length, 2);
+  assert.deepEqual(last, [
+    { isFinal: true, alternatives: [{ transcript: 'hello world', confidence: 1 }] },
+    { isFinal: true, alternatives: [{ transcript: ' how are you today', confidence: 1 }] },
+  ]);
+  assert.deepEqual(copies[0], [{ isFinal: false, alternatives: [{ transcript: 'hello', confidence: 0 }] }]);
+
+  // A host that relays them makes the Web API's objects again.
+  const rebuilt = resultsFromData(last);
+  assert.ok(rebuilt instanceof SpeechRecognitionResultList);
   assert.deepEqual(
-    [0, 1].map((i) => [last[i][0].transcript, last[i][0].confidence, last[i].isFinal, last[i].length]),
+    [...rebuilt].map((result) => [result.isFinal, result.length, result[0].transcript, result.item(0).confidence]),
     [
-      ['hello world', 1, true, 1],
-      [' how are you today', 1, true, 1],
+      [true, 1, 'hello world', 1],
+      [true, 1, ' how are you today', 1],
     ],
   );
-  assert.deepEqual(copies[0][0][0], { transcript: 'hello', confidence: 0 });
+  assert.deepEqual(resultsData(rebuilt), last);
+  // As in a browser, the objects themselves are not data: their fields are getters.
+  assert.deepEqual(structuredClone(rebuilt), { 0: { 0: {} }, 1: { 0: {} } });
 });
 
 test('the draft attributes: kept as given, one alternative; phrases refused before any helper', async () => {
@@ -537,11 +550,22 @@ test('the draft attributes: kept as given, one alternative; phrases refused befo
   assert.equal(recognition.processLocally, false);
   recognition.processLocally = 1;
   assert.equal(recognition.processLocally, true);
+  assert.equal(recognition.unspokenPunctuation, false);
+  recognition.unspokenPunctuation = 'yes';
+  assert.equal(recognition.unspokenPunctuation, true);
   const grammars = new SpeechGrammarList();
   grammars.addFromString('#JSGF V1.0; grammar colors; public <color> = red | blue;', 1);
   recognition.grammars = grammars;
   assert.equal(recognition.grammars.item(0).weight, 1);
   assert.throws(() => (recognition.grammars = []), TypeError);
+  grammars.addFromUri('https://example.com/colors.grxml', 0.5);
+  assert.deepEqual([...grammars].map(({ src, weight }) => [src.slice(0, 22), weight]), [
+    ['data:application/xml,%', 1],
+    ['https://example.com/co', 0.5],
+  ]);
+  // Only the draft's ranges and types.
+  assert.throws(() => new SpeechRecognitionPhrase('azure', 11), { name: 'SyntaxError' });
+  assert.throws(() => recognition.start(null), TypeError, 'start(audioTrack) is not offered');
 
   // With maxAlternatives 3 a result still has its one alternative (record checks it).
   recognition.lang = 'echo';
@@ -551,4 +575,53 @@ test('the draft attributes: kept as given, one alternative; phrases refused befo
   recognition.phrases = [new SpeechRecognitionPhrase('azure', 5)];
   assertEvents(await record(recognition), [{ error: 'phrases-not-supported', message: /biasing/ }, 'end']);
   assert.deepEqual(readLog(), [], 'no helper started');
+});
+
+test('an error code that the Web API does not have ends with "network", naming it', async () => {
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  recognition.lang = 'unknown-code';
+  assertEvents(await record(recognition), [
+    'start',
+    { error: 'network', message: 'the speech helper reported the unknown error "bad-grammar"' },
+    'end',
+  ]);
+});
+
+test('a handler that is an object but not a function is kept and not called', async () => {
+  const recognition = new SpeechRecognition({ helperPath: fakeHelper });
+  const handler = { handleEvent: () => assert.fail('called') };
+  recognition.onresult = handler;
+  assert.equal(recognition.onresult, handler);
+  recognition.lang = 'echo';
+  assertEvents(await record(recognition), ['start', final('["echo"]'), 'end']);
+});
+
+test('available() and install() ask the helper, which stops before any capture', async () => {
+  process.env.FAKE_HELPER_SCRIPT = 'offers-en';
+  try {
+    const options = (langs, more = {}) => ({ langs, helperPath: fakeHelper, ...more });
+    const readLog = freshLog();
+    assert.equal(await SpeechRecognition.available(options(['en-US'])), 'available');
+    // Started with the tag and told to stop at once.
+    const log = readLog();
+    assert.deepEqual(log[0].argv, ['en-US']);
+    assert.equal(log[1].input, 'stop\n');
+    for (const [langs, status, installs] of [
+      [['en-GB', 'en'], 'available', true],
+      [['en-US', 'fr-FR'], 'unavailable', false],
+      [['de'], 'unavailable', false],
+      [[], 'unavailable', false],
+    ]) {
+      assert.equal(await SpeechRecognition.available(options(langs)), status, langs.join());
+      assert.equal(await SpeechRecognition.install(options(langs)), installs, langs.join());
+    }
+    // Linux recognises on the device only.
+    assert.equal(await SpeechRecognition.available(options(['en-US'], { processLocally: true })), 'available');
+    await assert.rejects(SpeechRecognition.available(options(['en_US'])), { name: 'SyntaxError' });
+    await assert.rejects(SpeechRecognition.install(options(['not a tag'])), { name: 'SyntaxError' });
+    // No helper at all: nothing is offered.
+    assert.equal(await SpeechRecognition.available({ langs: ['en-US'], helperPath: '/nonexistent' }), 'unavailable');
+  } finally {
+    delete process.env.FAKE_HELPER_SCRIPT;
+  }
 });

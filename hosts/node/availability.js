@@ -1,0 +1,80 @@
+// SpeechRecognition.available() and install(): what the helper can tell about
+// a language without recognising anything. Each language is asked of the
+// helper itself: it is started with the tag and told to stop at once, which
+// it does before capture starts (the microphone is never opened). A tag that
+// it has no recogniser for ends with "language-not-supported", a recogniser
+// that cannot be loaded with "service-not-allowed"; anything else means that
+// the language is offered. The helper has no way to fetch a language, so
+// install() can only say whether all are there already.
+import { toDOMString, toDictionary, toEnum } from './events.js';
+
+const qualities = ['command', 'dictation', 'conversation'];
+
+// What a run that was stopped at once ends with when the language is not there.
+const notOffered = ['language-not-supported', 'service-not-allowed', 'network'];
+
+// SpeechRecognitionOptions, converted as the binding converts a dictionary,
+// with the package's own helperPath (a dictionary ignores members it does not
+// know, so code written for the browser is not affected).
+function convert(options) {
+  const dictionary = toDictionary(options, 'SpeechRecognitionOptions');
+  const { helperPath } = dictionary;
+  const { langs } = dictionary;
+  if (langs === undefined) {
+    throw new TypeError("Required member 'langs' is undefined in 'SpeechRecognitionOptions'");
+  }
+  if (langs === null || typeof langs !== 'object' || typeof langs[Symbol.iterator] !== 'function') {
+    throw new TypeError("Member 'langs' of 'SpeechRecognitionOptions' is not a sequence");
+  }
+  const tags = Array.from(langs, toDOMString);
+  const processLocally = Boolean(dictionary.processLocally);
+  const quality =
+    dictionary.quality === undefined ? 'command' : toEnum(dictionary.quality, qualities, 'SpeechRecognitionQuality');
+  for (const tag of tags) {
+    try {
+      Intl.getCanonicalLocales(tag);
+    } catch {
+      throw new DOMException(`"${tag}" is not a valid language tag`, 'SyntaxError');
+    }
+  }
+  return { tags, processLocally, quality, helperPath: helperPath === undefined ? undefined : toDOMString(helperPath) };
+}
+
+function offered(SpeechRecognition, tag, helperPath) {
+  return new Promise((resolve) => {
+    const recognition = new SpeechRecognition({ helperPath });
+    recognition.lang = tag;
+    let code = null;
+    recognition.addEventListener('error', (event) => (code = event.error));
+    recognition.addEventListener('end', () => resolve(!notOffered.includes(code)));
+    recognition.start();
+    recognition.stop();
+  });
+}
+
+/**
+ * "available" when the helper offers every tag of options.langs, else
+ * "unavailable" (also for none). On macOS the helper cannot promise on-device
+ * recognition, so processLocally true is "unavailable" there. The quality
+ * asked for is not known to the helper and does not change the answer.
+ */
+export async function availability(options, SpeechRecognition) {
+  const { tags, processLocally, helperPath } = convert(options);
+  if (processLocally && process.platform === 'darwin') return 'unavailable';
+  return (await allOffered(SpeechRecognition, tags, helperPath)) ? 'available' : 'unavailable';
+}
+
+/** install(): true when every tag is offered already (processLocally is not used), else false. */
+export async function installed(options, SpeechRecognition) {
+  const { tags, helperPath } = convert(options);
+  return allOffered(SpeechRecognition, tags, helperPath);
+}
+
+// One language after the other: each check loads its recogniser.
+async function allOffered(SpeechRecognition, tags, helperPath) {
+  if (tags.length === 0) return false;
+  for (const tag of tags) {
+    if (!(await offered(SpeechRecognition, tag, helperPath))) return false;
+  }
+  return true;
+}
