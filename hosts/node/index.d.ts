@@ -15,11 +15,10 @@ export interface SpeechRecognitionOptions {
   helperPath?: string;
 }
 
-/** The Web Speech API's error codes, as in the current draft; "bad-grammar" as the DOM's types still list it. */
+/** The Web Speech API's error codes, as in the current draft. */
 export type SpeechRecognitionErrorCode =
   | 'aborted'
   | 'audio-capture'
-  | 'bad-grammar'
   | 'language-not-supported'
   | 'network'
   | 'no-speech'
@@ -27,17 +26,19 @@ export type SpeechRecognitionErrorCode =
   | 'phrases-not-supported'
   | 'service-not-allowed';
 
+/** The Web Speech API's error codes, in the draft's order. */
+export declare const errorCodes: readonly SpeechRecognitionErrorCode[];
+
+/** Made by the recognition (or resultsFromData), never by `new`: "Illegal constructor", as in a browser. */
 export declare class SpeechRecognitionAlternative {
-  /** Not in the Web API, where only the recogniser makes them: for tests and hosts that relay events. */
-  constructor(transcript: string, confidence: number);
+  private constructor();
   readonly transcript: string;
   /** The helper reports none: 1 for a final result, 0 for an interim one. */
   readonly confidence: number;
 }
 
 export declare class SpeechRecognitionResult implements Iterable<SpeechRecognitionAlternative> {
-  /** Not in the Web API: for tests and hosts that relay events. */
-  constructor(alternatives: Iterable<SpeechRecognitionAlternative>, isFinal: boolean);
+  private constructor();
   readonly length: number;
   readonly isFinal: boolean;
   readonly [index: number]: SpeechRecognitionAlternative;
@@ -46,8 +47,7 @@ export declare class SpeechRecognitionResult implements Iterable<SpeechRecogniti
 }
 
 export declare class SpeechRecognitionResultList implements Iterable<SpeechRecognitionResult> {
-  /** Not in the Web API: for tests and hosts that relay events. */
-  constructor(results: Iterable<SpeechRecognitionResult>);
+  private constructor();
   readonly length: number;
   readonly [index: number]: SpeechRecognitionResult;
   item(index: number): SpeechRecognitionResult | null;
@@ -87,13 +87,13 @@ export declare class SpeechRecognitionErrorEvent extends Event {
 
 /** Not in the Web API: the helper wrote a line that is not one of its events. */
 export declare class SpeechRecognitionWarningEvent extends Event {
-  constructor(type: string, init: { message: string });
+  constructor(type: string, init: SpeechEventInit & { message?: string });
   readonly message: string;
 }
 
-/** Kept, not used: the helper takes no grammar. */
+/** Kept, not used: the helper takes no grammar. Made by SpeechGrammarList only. */
 export declare class SpeechGrammar {
-  constructor(src?: string, weight?: number);
+  private constructor();
   src: string;
   weight: number;
 }
@@ -101,7 +101,10 @@ export declare class SpeechGrammar {
 export declare class SpeechGrammarList implements Iterable<SpeechGrammar> {
   constructor();
   readonly length: number;
+  readonly [index: number]: SpeechGrammar;
   item(index: number): SpeechGrammar | null;
+  addFromUri(src: string, weight?: number): void;
+  /** @deprecated The name of older drafts (and Firefox's): use addFromUri. */
   addFromURI(src: string, weight?: number): void;
   addFromString(string: string, weight?: number): void;
   [Symbol.iterator](): Iterator<SpeechGrammar>;
@@ -109,6 +112,7 @@ export declare class SpeechGrammarList implements Iterable<SpeechGrammar> {
 
 /** A phrase for contextual biasing; the helper offers none (start() then fails with "phrases-not-supported"). */
 export declare class SpeechRecognitionPhrase {
+  /** boost: 0 to 10 (default 1), else a DOMException named SyntaxError. */
   constructor(phrase: string, boost?: number);
   readonly phrase: string;
   readonly boost: number;
@@ -120,6 +124,21 @@ export interface SpeechRecognitionResultData {
   alternatives: { transcript: string; confidence: number }[];
 }
 export declare function resultsData(results: SpeechRecognitionResultList): SpeechRecognitionResultData[];
+/** A result list made from that plain data, as a host that relays results needs. */
+export declare function resultsFromData(data: Iterable<SpeechRecognitionResultData>): SpeechRecognitionResultList;
+
+export type SpeechRecognitionQuality = 'command' | 'dictation' | 'conversation';
+export type AvailabilityStatus = 'unavailable' | 'downloadable' | 'downloading' | 'available';
+
+/** The draft's SpeechRecognitionOptions, with the package's helperPath. */
+export interface SpeechRecognitionAvailabilityOptions {
+  langs: Iterable<string>;
+  processLocally?: boolean;
+  /** Not known to the helper: it does not change the answer. */
+  quality?: SpeechRecognitionQuality;
+  /** The helper to ask; see findHelper for what is used without it. */
+  helperPath?: string;
+}
 
 export interface SpeechRecognitionEventMap {
   audiostart: Event;
@@ -159,8 +178,16 @@ export declare class SpeechRecognition extends EventTarget {
   processLocally: boolean;
   /** Kept, not used. */
   grammars: SpeechGrammarList;
-  /** Any phrase makes start() end with "phrases-not-supported". */
-  phrases: SpeechRecognitionPhrase[];
+  /** An array that takes SpeechRecognitionPhrase objects only; any phrase makes start() end with "phrases-not-supported". */
+  get phrases(): SpeechRecognitionPhrase[];
+  set phrases(value: Iterable<SpeechRecognitionPhrase>);
+  /** Kept, not used: the text is punctuated as the helper's recogniser gives it. */
+  unspokenPunctuation: boolean;
+
+  /** "available" when the helper offers every language of options.langs, else "unavailable" (see the README). */
+  static available(options: SpeechRecognitionAvailabilityOptions): Promise<AvailabilityStatus>;
+  /** The helper cannot fetch a language: true when every one is offered already, else false. */
+  static install(options: SpeechRecognitionAvailabilityOptions): Promise<boolean>;
 
   onaudiostart: Handler<Event>;
   onsoundstart: Handler<Event>;

@@ -10,6 +10,7 @@ declare global {
   type SpeechRecognitionErrorCode = Speech.SpeechRecognitionErrorCode;
   type SpeechGrammarList = Speech.SpeechGrammarList;
   type SpeechRecognitionPhrase = Speech.SpeechRecognitionPhrase;
+  type SpeechGrammar = Speech.SpeechGrammar;
 
   var SpeechRecognition: typeof Speech.SpeechRecognition;
   var webkitSpeechRecognition: typeof Speech.SpeechRecognition;
@@ -18,6 +19,7 @@ declare global {
   var SpeechGrammarList: typeof Speech.SpeechGrammarList;
   var webkitSpeechGrammarList: typeof Speech.SpeechGrammarList;
   var SpeechRecognitionPhrase: typeof Speech.SpeechRecognitionPhrase;
+  var SpeechGrammar: typeof Speech.SpeechGrammar;
 
   interface Window {
     SpeechRecognition: typeof Speech.SpeechRecognition;

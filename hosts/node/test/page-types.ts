@@ -46,7 +46,7 @@ recognition.onnomatch = (event) => {
 
 recognition.onerror = (event) => {
   diagnostic.textContent = `Error occurred in recognition: ${event.error}`;
-  if (event.error === 'phrases-not-supported' || event.error === 'bad-grammar') recognition.phrases = [];
+  if (event.error === 'phrases-not-supported') recognition.phrases = [];
 };
 
 // Continuous dictation: finals appended, the open phrase after them.
@@ -92,3 +92,14 @@ recognition.maxAlternatives = '1';
 recognition.phrases = ['azure'];
 // @ts-expect-error no such event handler
 recognition.onspeechpause = () => {};
+
+// On-device availability, as MDN's examples ask it.
+SpeechRecognition.available({ langs: ['en-US'], processLocally: true }).then((result) => {
+  if (result === 'unavailable') diagnostic.textContent = 'en-US is not available to download at this time.';
+  else if (result === 'available') recognition.processLocally = true;
+  else SpeechRecognition.install({ langs: ['en-US'], processLocally: true }).then(console.log);
+});
+recognition.unspokenPunctuation = true;
+const grammarList = new SpeechGrammarList();
+grammarList.addFromUri('https://example.com/colors.grxml', 0.5);
+console.log(grammarList[0]?.weight);

@@ -10,6 +10,8 @@ import SpeechRecognitionDefault, {
   SpeechRecognitionResult,
   SpeechRecognitionResultList,
   resultsData,
+  resultsFromData,
+  type AvailabilityStatus,
   findHelper,
   helperEnvironmentVariable,
   installedHelperPath,
@@ -100,9 +102,21 @@ recognition.processLocally = true;
 recognition.phrases = [new SpeechRecognitionPhrase('azure', 5)];
 recognition.onnomatch = (event) => console.log(event.results.length);
 recognition.onspeechend = () => recognition.stop();
-const results = new SpeechRecognitionResultList([
-  new SpeechRecognitionResult([new SpeechRecognitionAlternative('hello', 1)], true),
+const results: SpeechRecognitionResultList = resultsFromData([
+  { isFinal: true, alternatives: [{ transcript: 'hello', confidence: 1 }] },
 ]);
+const first: SpeechRecognitionResult = results[0];
+const alternative: SpeechRecognitionAlternative = first[0];
+console.log(alternative.transcript, list[0]?.src);
+// @ts-expect-error made by the recognition only, as in a browser
+new SpeechRecognitionAlternative('hello', 1);
+// @ts-expect-error not a Web Speech error code of the draft
+new SpeechRecognitionErrorEvent('error', { error: 'bad-grammar' });
+recognition.unspokenPunctuation = true;
+list.addFromUri('https://example.com/colors.grxml');
+void SpeechRecognition.available({ langs: ['en-US'], processLocally: true }).then((status: AvailabilityStatus) =>
+  SpeechRecognition.install({ langs: [status] }),
+);
 recognition.dispatchEvent(new SpeechRecognitionEvent('result', { resultIndex: 0, results }));
 console.log(structuredClone(resultsData(results))[0].alternatives[0].transcript);
 // @ts-expect-error "phrases-not-supported" is a code, "phrases-unsupported" is not
