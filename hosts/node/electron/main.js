@@ -102,6 +102,39 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
     recognition.start();
   };
 
+  // The page's available() and install(): the helper is asked for the tags
+  // (each a language tag, as for a start), one question at a time per frame,
+  // so that a page cannot start helpers faster than they answer.
+  const questions = new Map();
+  const answer = (event, key, message) => {
+    const { command, id } = message;
+    const frame = event.senderFrame;
+    const langs = Array.isArray(message.langs) ? message.langs : null;
+    const ask = async () => {
+      const tags = langs !== null && langs.every(isLanguageTag) ? langs : [];
+      const options = { langs: tags, processLocally: message.processLocally === true, helperPath };
+      let reply;
+      try {
+        reply =
+          command === 'available'
+            ? { type: 'available', status: await SpeechRecognition.available(options) }
+            : { type: 'install', installed: await SpeechRecognition.install(options) };
+      } catch {
+        // A tag that passes the pattern but is not BCP 47 (such as en_US).
+        reply = command === 'available' ? { type: 'available', status: 'unavailable' } : { type: 'install', installed: false };
+      }
+      if (gone(frame) || event.sender.isDestroyed()) return;
+      try {
+        frame.send(channel, { id, ...reply });
+      } catch {
+        // Disposed between the check and the send.
+      }
+    };
+    const asked = (questions.get(key) ?? Promise.resolve()).then(ask);
+    questions.set(key, asked);
+    asked.then(() => questions.get(key) === asked && questions.delete(key));
+  };
+
   const listener = (event, message) => {
     if (!event.sender || event.sender.isDestroyed() || gone(event.senderFrame)) return;
     if (message === null || typeof message !== 'object') return;
@@ -113,6 +146,8 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
     } else if (command === 'stop' || command === 'abort') {
       const entry = live.get(key);
       if (entry?.id === id) entry.recognition[command]();
+    } else if (command === 'available' || command === 'install') {
+      answer(event, key, message);
     }
   };
   ipcMain.on(channel, listener);

@@ -19,59 +19,208 @@ function installSpeechRecognition(key) {
   }
   if (world.SpeechRecognition?.[mark]) return true;
 
-  class SpeechRecognitionAlternative {
-    constructor(transcript, confidence) {
-      this.transcript = String(transcript);
-      this.confidence = Number(confidence);
-      Object.freeze(this);
+  // The interfaces other than SpeechRecognition, as events.js defines them.
+  // Makes the objects that page code cannot construct.
+  const internal = Symbol('internal');
+
+  // The brand checks of SpeechRecognitionResultList and SpeechRecognitionPhrase,
+  // set by their classes (only their own code can test a private field).
+  let isResultList;
+  let isPhrase;
+
+  function illegalConstructor(args) {
+    if (args[0] !== internal) throw new TypeError('Illegal constructor');
+  }
+
+  function requireArguments(count, given, what) {
+    if (given < count) {
+      throw new TypeError(`${what}: ${count} argument${count > 1 ? 's' : ''} required, but only ${given} present`);
     }
   }
 
-  // Plain, frozen own fields: a structured clone (postMessage) keeps them.
-  class ReadOnlyList {
-    constructor(items, fields = {}) {
-      const list = [...items];
-      list.forEach((value, index) => {
-        this[index] = value;
+  /** DOMString: ToString, which refuses a Symbol. */
+  const toDOMString = (value) => `${value}`;
+
+  /** unsigned long: ToNumber (which refuses a Symbol or a BigInt), then modulo 2^32. */
+  const toUnsignedLong = (value) => +value >>> 0;
+
+  /** float: ToNumber, rounded to single precision; not finite is a TypeError. */
+  function toFloat(value, what) {
+    const number = Math.fround(+value);
+    if (!Number.isFinite(number)) throw new TypeError(`${what} is not a finite floating-point value`);
+    return number;
+  }
+
+  /** A dictionary argument: undefined and null are an empty one, other non-objects a TypeError. */
+  function toDictionary(value, name) {
+    if (value === undefined || value === null) return {};
+    if (typeof value !== 'object' && typeof value !== 'function') {
+      throw new TypeError(`The provided value is not of type '${name}'`);
+    }
+    return value;
+  }
+
+  /** A value of an enumeration, or a TypeError naming it. */
+  function toEnum(value, values, name) {
+    const text = toDOMString(value);
+    if (!values.includes(text)) {
+      throw new TypeError(`The provided value '${text}' is not a valid enum value of type ${name}`);
+    }
+    return text;
+  }
+
+  /**
+   * Finishes an interface as the binding lays it out: its prototype's members
+   * and its static operations enumerable, its class string, and, for a list
+   * with indexed items and a length, Array's own iterator.
+   */
+  function exposeInterface(Interface, { indexed = false } = {}) {
+    const proto = Interface.prototype;
+    for (const key of Object.getOwnPropertyNames(proto)) {
+      if (key !== 'constructor') Object.defineProperty(proto, key, { enumerable: true });
+    }
+    for (const key of Object.getOwnPropertyNames(Interface)) {
+      if (!['length', 'name', 'prototype'].includes(key)) Object.defineProperty(Interface, key, { enumerable: true });
+    }
+    Object.defineProperty(proto, Symbol.toStringTag, { value: Interface.name, configurable: true });
+    if (indexed) {
+      Object.defineProperty(proto, Symbol.iterator, {
+        value: Array.prototype.values,
+        writable: true,
+        configurable: true,
       });
-      this.length = list.length;
-      Object.assign(this, fields);
-      Object.freeze(this);
+    }
+    return Interface;
+  }
+
+  // Indexed items as own, enumerable, read-only properties; the object is frozen,
+  // so they can be neither changed nor deleted (a browser's are reported as
+  // configurable, but refuse both all the same).
+  function freezeItems(object, items) {
+    items.forEach((value, index) => Object.defineProperty(object, index, { value, enumerable: true }));
+    Object.freeze(object);
+  }
+
+  /** The error codes of the current draft. */
+  const errorCodes = Object.freeze([
+    'no-speech',
+    'aborted',
+    'audio-capture',
+    'network',
+    'not-allowed',
+    'service-not-allowed',
+    'language-not-supported',
+    'phrases-not-supported',
+  ]);
+
+  class SpeechRecognitionAlternative {
+    #transcript;
+    #confidence;
+
+    constructor(...args) {
+      illegalConstructor(args);
+      [, this.#transcript, this.#confidence] = args;
+    }
+
+    get transcript() {
+      return this.#transcript;
+    }
+
+    get confidence() {
+      return this.#confidence;
+    }
+  }
+
+  class SpeechRecognitionResult {
+    #alternatives;
+    #isFinal;
+
+    constructor(...args) {
+      illegalConstructor(args);
+      [, this.#alternatives, this.#isFinal] = args;
+      freezeItems(this, this.#alternatives);
+    }
+
+    get length() {
+      return this.#alternatives.length;
     }
 
     item(index) {
-      const i = Number(index);
-      return Number.isInteger(i) && i >= 0 && i < this.length ? this[i] : null;
+      const alternatives = this.#alternatives;
+      requireArguments(1, arguments.length, "Failed to execute 'item' on 'SpeechRecognitionResult'");
+      return alternatives[toUnsignedLong(index)] ?? null;
     }
 
-    *[Symbol.iterator]() {
-      for (let i = 0; i < this.length; i += 1) yield this[i];
+    get isFinal() {
+      return this.#isFinal;
     }
   }
 
-  class SpeechRecognitionResult extends ReadOnlyList {
-    constructor(alternatives, isFinal) {
-      super(alternatives, { isFinal: Boolean(isFinal) });
+  class SpeechRecognitionResultList {
+    #results;
+
+    constructor(...args) {
+      illegalConstructor(args);
+      [, this.#results] = args;
+      freezeItems(this, this.#results);
+    }
+
+    get length() {
+      return this.#results.length;
+    }
+
+    item(index) {
+      const results = this.#results;
+      requireArguments(1, arguments.length, "Failed to execute 'item' on 'SpeechRecognitionResultList'");
+      return results[toUnsignedLong(index)] ?? null;
+    }
+
+    static {
+      isResultList = (value) => value !== null && typeof value === 'object' && #results in value;
     }
   }
 
-  class SpeechRecognitionResultList extends ReadOnlyList {
-    constructor(results) {
-      super(results);
-    }
+  /**
+   * A result list from plain data: [{ isFinal, alternatives: [{ transcript, confidence }] }],
+   * as resultsData gives it. For hosts that relay results; the recognition makes its own so.
+   */
+  function resultsFromData(data) {
+    const results = Array.from(data, (result) => {
+      const alternatives = Array.from(
+        result.alternatives,
+        ({ transcript, confidence }) =>
+          new SpeechRecognitionAlternative(internal, toDOMString(transcript), toFloat(confidence, 'confidence')),
+      );
+      return new SpeechRecognitionResult(internal, Object.freeze(alternatives), Boolean(result.isFinal));
+    });
+    return new SpeechRecognitionResultList(internal, Object.freeze(results));
+  }
+
+  /** Plain data for a result list: what crosses a process, a structured clone or a context bridge. */
+  function resultsData(results) {
+    return Array.from(results, (result) => ({
+      isFinal: result.isFinal,
+      alternatives: Array.from(result, ({ transcript, confidence }) => ({ transcript, confidence })),
+    }));
   }
 
   class SpeechRecognitionEvent extends Event {
     #resultIndex;
     #results;
 
-    constructor(type, init = {}) {
-      super(type, init);
-      const { resultIndex = 0, results } = init;
-      if (!(results instanceof SpeechRecognitionResultList)) {
-        throw new TypeError('results must be a SpeechRecognitionResultList');
+    constructor(type, eventInitDict) {
+      requireArguments(2, arguments.length, "Failed to construct 'SpeechRecognitionEvent'");
+      const init = toDictionary(eventInitDict, 'SpeechRecognitionEventInit');
+      const resultIndex = init.resultIndex === undefined ? 0 : toUnsignedLong(init.resultIndex);
+      const { results } = init;
+      if (results === undefined) {
+        throw new TypeError("Required member 'results' is undefined in 'SpeechRecognitionEventInit'");
       }
-      this.#resultIndex = Number(resultIndex);
+      if (!isResultList(results)) {
+        throw new TypeError("Member 'results' of 'SpeechRecognitionEventInit' is not a SpeechRecognitionResultList");
+      }
+      super(type, init);
+      this.#resultIndex = resultIndex;
       this.#results = results;
     }
 
@@ -88,11 +237,17 @@ function installSpeechRecognition(key) {
     #error;
     #message;
 
-    constructor(type, init) {
+    constructor(type, eventInitDict) {
+      requireArguments(2, arguments.length, "Failed to construct 'SpeechRecognitionErrorEvent'");
+      const init = toDictionary(eventInitDict, 'SpeechRecognitionErrorEventInit');
+      if (init.error === undefined) {
+        throw new TypeError("Required member 'error' is undefined in 'SpeechRecognitionErrorEventInit'");
+      }
+      const error = toEnum(init.error, errorCodes, 'SpeechRecognitionErrorCode');
+      const message = init.message === undefined ? '' : toDOMString(init.message);
       super(type, init);
-      const { error, message = '' } = init;
-      this.#error = String(error);
-      this.#message = String(message);
+      this.#error = error;
+      this.#message = message;
     }
 
     get error() {
@@ -104,10 +259,47 @@ function installSpeechRecognition(key) {
     }
   }
 
+  /** Not in the Web API: the helper wrote a line that is not one of its events. */
+  class SpeechRecognitionWarningEvent extends Event {
+    #message;
+
+    constructor(type, eventInitDict) {
+      requireArguments(2, arguments.length, "Failed to construct 'SpeechRecognitionWarningEvent'");
+      const init = toDictionary(eventInitDict, 'SpeechRecognitionWarningEventInit');
+      const message = init.message === undefined ? '' : toDOMString(init.message);
+      super(type, init);
+      this.#message = message;
+    }
+
+    get message() {
+      return this.#message;
+    }
+  }
+
+  /** A grammar as the Web API describes it; kept, not used (see the README). */
   class SpeechGrammar {
-    constructor(src = '', weight = 1) {
-      this.src = String(src);
-      this.weight = Number(weight);
+    #src;
+    #weight;
+
+    constructor(...args) {
+      illegalConstructor(args);
+      [, this.#src, this.#weight] = args;
+    }
+
+    get src() {
+      return this.#src;
+    }
+
+    set src(value) {
+      this.#src = toDOMString(value);
+    }
+
+    get weight() {
+      return this.#weight;
+    }
+
+    set weight(value) {
+      this.#weight = toFloat(value, 'weight');
     }
   }
 
@@ -119,30 +311,48 @@ function installSpeechRecognition(key) {
     }
 
     item(index) {
-      return this.#grammars[index] ?? null;
+      const grammars = this.#grammars;
+      requireArguments(1, arguments.length, "Failed to execute 'item' on 'SpeechGrammarList'");
+      return grammars[toUnsignedLong(index)] ?? null;
     }
 
-    addFromURI(src, weight = 1) {
-      this.#grammars.push(new SpeechGrammar(src, weight));
+    addFromUri(src, weight = 1) {
+      this.#add(arguments.length, 'addFromUri', src, weight);
     }
 
     addFromString(string, weight = 1) {
-      const src = `data:application/xml,${encodeURIComponent(string)}`;
-      this.#grammars.push(new SpeechGrammar(src, weight));
+      // As a browser makes it: a data: URL holding the grammar.
+      this.#add(arguments.length, 'addFromString', string, weight, 'data:application/xml,');
     }
 
-    [Symbol.iterator]() {
-      return this.#grammars[Symbol.iterator]();
+    // The name that older drafts and Firefox give addFromUri.
+    addFromURI(src, weight = 1) {
+      this.#add(arguments.length, 'addFromURI', src, weight);
+    }
+
+    #add(given, name, value, weight, dataPrefix) {
+      requireArguments(1, given, `Failed to execute '${name}' on 'SpeechGrammarList'`);
+      const text = toDOMString(value);
+      const src = dataPrefix === undefined ? text : `${dataPrefix}${encodeURIComponent(text)}`;
+      const grammar = new SpeechGrammar(internal, src, toFloat(weight, 'weight'));
+      // An own indexed property, read-only as a browser's.
+      Object.defineProperty(this, this.#grammars.length, { value: grammar, enumerable: true });
+      this.#grammars.push(grammar);
     }
   }
 
+  /** A phrase for contextual biasing, which the helper does not offer (see `phrases`). */
   class SpeechRecognitionPhrase {
     #phrase;
     #boost;
 
     constructor(phrase, boost = 1) {
-      this.#phrase = String(phrase);
-      this.#boost = Number(boost);
+      requireArguments(1, arguments.length, "Failed to construct 'SpeechRecognitionPhrase'");
+      const text = toDOMString(phrase);
+      const value = toFloat(boost, 'boost');
+      if (value < 0 || value > 10) throw new DOMException('boost must be between 0 and 10', 'SyntaxError');
+      this.#phrase = text;
+      this.#boost = value;
     }
 
     get phrase() {
@@ -152,7 +362,96 @@ function installSpeechRecognition(key) {
     get boost() {
       return this.#boost;
     }
+
+    static {
+      isPhrase = (value) => value !== null && typeof value === 'object' && #phrase in value;
+    }
   }
+
+  const isArrayIndex = (key) => typeof key === 'string' && key !== '4294967295' && String(key >>> 0) === key;
+
+  /**
+   * The `phrases` attribute's array, as the binding's ObservableArray: an Array
+   * (a proxy of one) that takes SpeechRecognitionPhrase objects only, and the
+   * same array however often it is read. `replace` is the attribute's setter.
+   */
+  function phraseArray() {
+    const items = [];
+    const checked = (value) => {
+      if (!isPhrase(value)) throw new TypeError('The provided value is not of type SpeechRecognitionPhrase');
+      return value;
+    };
+    const setLength = (value) => {
+      const length = +value >>> 0;
+      if (length !== +value) throw new RangeError('Invalid array length');
+      if (length > items.length) return false;
+      items.length = length;
+      return true;
+    };
+    const setIndex = (key, value) => {
+      const index = Number(key);
+      if (index > items.length) return false;
+      items[index] = checked(value);
+      return true;
+    };
+    const array = new Proxy(items, {
+      set(target, key, value, receiver) {
+        if (key === 'length') return setLength(value);
+        if (isArrayIndex(key)) return setIndex(key, value);
+        return Reflect.set(target, key, value, receiver);
+      },
+      defineProperty(target, key, descriptor) {
+        if (key === 'length' || isArrayIndex(key)) {
+          if ('get' in descriptor || 'set' in descriptor) return false;
+          if (descriptor.configurable === false || descriptor.enumerable === false || descriptor.writable === false) {
+            return key === 'length' && !('value' in descriptor) ? true : false;
+          }
+          if (!('value' in descriptor)) return true;
+          return key === 'length' ? setLength(descriptor.value) : setIndex(key, descriptor.value);
+        }
+        return Reflect.defineProperty(target, key, descriptor);
+      },
+      deleteProperty(target, key) {
+        if (key === 'length') return false;
+        if (isArrayIndex(key)) {
+          if (Number(key) !== items.length - 1) return false;
+          items.length -= 1;
+          return true;
+        }
+        return Reflect.deleteProperty(target, key);
+      },
+    });
+    const replace = (value) => {
+      if (value === null || typeof value !== 'object' || typeof value[Symbol.iterator] !== 'function') {
+        throw new TypeError('The provided value cannot be converted to a sequence');
+      }
+      const phrases = Array.from(value, checked);
+      items.length = 0;
+      items.push(...phrases);
+    };
+    return { array, replace };
+  }
+
+  /** The EventHandler attribute's conversion: an object is kept, anything else is null. */
+  const toEventHandler = (value) =>
+    value !== null && (typeof value === 'object' || typeof value === 'function') ? value : null;
+
+  /** An accessor pair named as the binding names them: "get onresult", "set onresult". */
+  function namedAccessor(name, get, set) {
+    Object.defineProperty(get, 'name', { value: `get ${name}` });
+    Object.defineProperty(set, 'name', { value: `set ${name}` });
+    return { get, set, enumerable: true, configurable: true };
+  }
+
+  for (const Interface of [SpeechRecognitionAlternative, SpeechRecognitionEvent, SpeechRecognitionErrorEvent]) {
+    exposeInterface(Interface);
+  }
+  exposeInterface(SpeechRecognitionWarningEvent);
+  exposeInterface(SpeechRecognitionResult, { indexed: true });
+  exposeInterface(SpeechRecognitionResultList, { indexed: true });
+  exposeInterface(SpeechGrammar);
+  exposeInterface(SpeechGrammarList, { indexed: true });
+  exposeInterface(SpeechRecognitionPhrase);
 
   // The package's eventTypes (index.js), which this function cannot import; a test holds the
   // two equal.
@@ -183,16 +482,40 @@ function installSpeechRecognition(key) {
     for (const id of running.keys()) channel.send({ command: 'abort', id });
   });
 
-  const results = (data) =>
-    new SpeechRecognitionResultList(
-      data.map(
-        (result) =>
-          new SpeechRecognitionResult(
-            result.alternatives.map((a) => new SpeechRecognitionAlternative(a.transcript, a.confidence)),
-            result.isFinal,
-          ),
-      ),
-    );
+  // available() and install(): the options converted as the binding does; the
+  // main process asks the helper (see availability.js).
+  const qualities = ['command', 'dictation', 'conversation'];
+  const availabilityOptions = (options) => {
+    const dictionary = toDictionary(options, 'SpeechRecognitionOptions');
+    const { langs } = dictionary;
+    if (langs === undefined) {
+      throw new TypeError("Required member 'langs' is undefined in 'SpeechRecognitionOptions'");
+    }
+    if (langs === null || typeof langs !== 'object' || typeof langs[Symbol.iterator] !== 'function') {
+      throw new TypeError("Member 'langs' of 'SpeechRecognitionOptions' is not a sequence");
+    }
+    const tags = Array.from(langs, toDOMString);
+    const processLocally = Boolean(dictionary.processLocally);
+    if (dictionary.quality !== undefined) toEnum(dictionary.quality, qualities, 'SpeechRecognitionQuality');
+    for (const tag of tags) {
+      try {
+        Intl.getCanonicalLocales(tag);
+      } catch {
+        throw new DOMException(`"${tag}" is not a valid language tag`, 'SyntaxError');
+      }
+    }
+    return { langs: tags, processLocally };
+  };
+  const ask = (command, options) =>
+    new Promise((resolve) => {
+      lastId += 1;
+      const id = lastId;
+      running.set(id, (message) => {
+        running.delete(id);
+        resolve(message);
+      });
+      channel.send({ command, id, ...options });
+    });
 
   class SpeechRecognition extends EventTarget {
     #lang = '';
@@ -200,8 +523,9 @@ function installSpeechRecognition(key) {
     #interimResults = false;
     #maxAlternatives = 1;
     #processLocally = false;
+    #unspokenPunctuation = false;
     #grammars = new SpeechGrammarList();
-    #phrases = [];
+    #phrases = phraseArray();
     #id = 0;
     #handlers = new Map();
 
@@ -214,7 +538,7 @@ function installSpeechRecognition(key) {
     }
 
     set lang(value) {
-      this.#lang = String(value);
+      this.#lang = toDOMString(value);
     }
 
     get continuous() {
@@ -238,7 +562,7 @@ function installSpeechRecognition(key) {
     }
 
     set maxAlternatives(value) {
-      this.#maxAlternatives = Number(value) >>> 0;
+      this.#maxAlternatives = toUnsignedLong(value);
     }
 
     get processLocally() {
@@ -261,25 +585,53 @@ function installSpeechRecognition(key) {
     }
 
     get phrases() {
-      return this.#phrases;
+      return this.#phrases.array;
     }
 
     set phrases(value) {
-      this.#phrases = Array.from(value);
+      this.#phrases.replace(value);
     }
 
-    start() {
-      if (this.#id !== 0) {
+    // Kept, not used: the text is punctuated as the helper's recogniser gives it.
+    get unspokenPunctuation() {
+      return this.#unspokenPunctuation;
+    }
+
+    set unspokenPunctuation(value) {
+      this.#unspokenPunctuation = Boolean(value);
+    }
+
+    // start(audioTrack) as the binding checks it; the helper captures the
+    // default microphone and cannot take a track, so such a run ends with
+    // "audio-capture".
+    start(...audioTrack) {
+      const started = this.#id !== 0;
+      let track = null;
+      if (audioTrack.length > 0) {
+        [track] = audioTrack;
+        if (typeof world.MediaStreamTrack !== 'function' || !(track instanceof world.MediaStreamTrack)) {
+          throw new TypeError("Failed to execute 'start' on 'SpeechRecognition': parameter 1 is not of type 'MediaStreamTrack'");
+        }
+        if (track.kind !== 'audio' || track.readyState !== 'live') {
+          throw new DOMException('the track is not a live audio track', 'InvalidStateError');
+        }
+      }
+      if (started) {
         throw new DOMException('recognition has already started', 'InvalidStateError');
       }
       lastId += 1;
       const id = lastId;
       this.#id = id;
       running.set(id, (message) => this.#receive(message));
-      if (this.#phrases.length > 0) {
-        const message = 'the speech helper offers no contextual biasing';
+      const refusal =
+        track !== null
+          ? ['audio-capture', 'the speech helper captures the default microphone only, not a MediaStreamTrack']
+          : this.#phrases.array.length > 0
+            ? ['phrases-not-supported', 'the speech helper offers no contextual biasing']
+            : null;
+      if (refusal) {
         setTimeout(() => {
-          this.#receive({ type: 'error', error: 'phrases-not-supported', message });
+          this.#receive({ type: 'error', error: refusal[0], message: refusal[1] });
           this.#receive({ type: 'end' });
         });
         return;
@@ -306,15 +658,14 @@ function installSpeechRecognition(key) {
     #receive(message) {
       const { type } = message;
       if (type === 'result' || type === 'nomatch') {
-        const init = { resultIndex: message.resultIndex, results: results(message.results) };
+        const init = { resultIndex: message.resultIndex, results: resultsFromData(message.results) };
         this.dispatchEvent(new SpeechRecognitionEvent(type, init));
       } else if (type === 'error') {
-        const init = { error: message.error, message: message.message };
-        this.dispatchEvent(new SpeechRecognitionErrorEvent('error', init));
+        // The main process sends the Web API's codes only.
+        const error = errorCodes.includes(message.error) ? message.error : 'network';
+        this.dispatchEvent(new SpeechRecognitionErrorEvent('error', { error, message: message.message }));
       } else if (type === 'warning') {
-        const event = new Event('warning');
-        Object.defineProperty(event, 'message', { value: String(message.message) });
-        this.dispatchEvent(event);
+        this.dispatchEvent(new SpeechRecognitionWarningEvent('warning', { message: message.message }));
       } else if (type === 'end') {
         // Idle before end, so that an end handler may start again.
         running.delete(this.#id);
@@ -325,24 +676,38 @@ function installSpeechRecognition(key) {
       }
     }
 
+    // "available" when the helper offers every language, else "unavailable".
+    static async available(options) {
+      const converted = availabilityOptions(options);
+      return (await ask('available', converted)).status === 'available' ? 'available' : 'unavailable';
+    }
+
+    // The helper cannot fetch a language: true only when every one is offered already.
+    static async install(options) {
+      const { langs } = availabilityOptions(options);
+      return (await ask('install', { langs })).installed === true;
+    }
+
     static {
       for (const type of eventTypes) {
-        Object.defineProperty(this.prototype, `on${type}`, {
-          get() {
+        const name = `on${type}`;
+        const accessor = namedAccessor(
+          name,
+          function () {
             return this.#handlers.get(type)?.handler ?? null;
           },
-          set(value) {
+          function (value) {
             this.#setHandler(type, value);
           },
-          enumerable: true,
-          configurable: true,
-        });
+        );
+        Object.defineProperty(this.prototype, name, accessor);
       }
     }
 
-    // As an HTML event handler attribute: one listener, kept in its place.
+    // As an HTML event handler attribute: one listener, kept in its place; an
+    // object that cannot be called is kept and does nothing.
     #setHandler(type, value) {
-      const handler = typeof value === 'function' ? value : null;
+      const handler = toEventHandler(value);
       const entry = this.#handlers.get(type);
       if (handler === null) {
         if (entry) {
@@ -352,12 +717,17 @@ function installSpeechRecognition(key) {
       } else if (entry) {
         entry.handler = handler;
       } else {
-        const added = { handler, listener: (event) => added.handler.call(this, event) };
+        const listener = (event) => {
+          if (typeof added.handler === 'function') added.handler.call(this, event);
+        };
+        const added = { handler, listener };
         this.#handlers.set(type, added);
         this.addEventListener(type, added.listener);
       }
     }
   }
+
+  exposeInterface(SpeechRecognition);
 
   const globals = {
     SpeechRecognition,

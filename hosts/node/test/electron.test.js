@@ -152,20 +152,26 @@ test('the page-side object: browser names, the event sequence, continuous false,
   ]);
 });
 
-test('the results list crosses structuredClone with its text', async () => {
+test('results cross the channel as plain data and reach the page as the Web API objects', async () => {
   const { world } = window({ script: 'phrases' });
   freshLog();
-  world.global.clone = structuredClone;
   const seen = await recordInPage(
     world,
     `recognition.interimResults = false;
      recognition.addEventListener('result', (event) => {
-       const copy = clone(event.results);
-       seen.push('cloned ' + copy[0][0].transcript + ' ' + copy[0].isFinal + ' ' + copy.length);
+       const { results } = event;
+       seen.push([
+         results instanceof SpeechRecognitionResultList,
+         Object.prototype.toString.call(results[0]),
+         Object.keys(results[0][0]).length,
+         results[0][0].transcript,
+         results[0].isFinal,
+         results.length,
+       ].join(' '));
      });
      recognition.start();`,
   );
-  assert.ok(seen.includes('cloned hello world true 1'), JSON.stringify(seen));
+  assert.ok(seen.includes('true [object SpeechRecognitionResult] 0 hello world true 1'), JSON.stringify(seen));
 });
 
 test('phrases on the page side: "phrases-not-supported", no helper started', async () => {
@@ -288,4 +294,44 @@ test('a page that goes away aborts what it started', async () => {
   await until(() => world.global.recognitionSeen?.includes('start'), 'the start');
   world.hide();
   assert.deepEqual((await seen).slice(-2), ['error aborted', 'end']);
+});
+
+test('available() and install() in the page: the main process asks the helper, one question at a time', async () => {
+  for (const executeInMainWorld of [true, false]) {
+    const { world } = window({ script: 'offers-en', executeInMainWorld });
+    const readLog = freshLog();
+    world.global.report = (value) => (world.global.answers = value);
+    world.run(`
+      Promise.all([
+        SpeechRecognition.available({ langs: ['en-US'] }),
+        SpeechRecognition.available({ langs: ['en-GB', 'fr-FR'], processLocally: true }),
+        SpeechRecognition.install({ langs: ['en'] }),
+        SpeechRecognition.install({ langs: ['de'] }),
+        SpeechRecognition.available({ langs: [] }),
+        SpeechRecognition.available({ langs: ['en_US'] }).catch((error) => error.name),
+        SpeechRecognition.available({}).catch((error) => error.name),
+      ]).then(report);
+    `);
+    await until(() => world.global.answers, 'the answers');
+    assert.deepEqual(JSON.parse(JSON.stringify(world.global.answers)), [
+      'available',
+      'unavailable',
+      true,
+      false,
+      'unavailable',
+      'SyntaxError',
+      'TypeError',
+    ]);
+    // The helper was started for each tag in turn and told to stop at once.
+    const log = readLog()
+      .filter((entry) => entry.argv || entry.input)
+      .map((entry) => entry.argv?.[0] ?? entry.input);
+    assert.deepEqual(
+      log.filter((entry) => entry !== 'stop\n'),
+      ['en-US', 'en-GB', 'fr-FR', 'en', 'de'],
+    );
+    // An English one ends only on its "stop": the next helper started after it.
+    for (const tag of ['en-US', 'en-GB', 'en']) assert.equal(log[log.indexOf(tag) + 1], 'stop\n', tag);
+    server.close();
+  }
 });

@@ -1,0 +1,116 @@
+// The page's classes against the table of the Web Speech API draft's members
+// (test/idl-table.js) in a real browser engine: Debian's Chromium loads
+// electron/page.cjs as a classic script into a blank page, as a page does
+// where the preload cannot define the class, over a channel that answers as
+// the main process does. The binding's rules are checked by the same function
+// as in Node (test/idl-checks.js).
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+
+import { launchChromium } from './browser/harness.js';
+import { checkInterfaces } from './idl-checks.js';
+import { interfaces } from './idl-table.js';
+
+const pageSource = readFileSync(new URL('../electron/page.cjs', import.meta.url), 'utf8');
+
+let chromium;
+before(async () => {
+  chromium = await launchChromium();
+});
+after(async () => {
+  await chromium?.close();
+});
+
+// The preload's channel as the page sees it, answering a start as the main
+// process does for a helper that heard "hello world": one final result, then
+// the end.
+function channel() {
+  let deliver = () => {};
+  window.vornicSpeech = Object.freeze({
+    send(message) {
+      if (message.command !== 'start') return;
+      const { id } = message;
+      const result = {
+        isFinal: true,
+        alternatives: [{ transcript: 'hello world', confidence: 1 }],
+      };
+      setTimeout(() => {
+        deliver({ id, type: 'start' });
+        deliver({ id, type: 'result', resultIndex: 0, results: [result] });
+        deliver({ id, type: 'end' });
+      });
+    },
+    listen(callback) {
+      deliver = callback;
+    },
+  });
+}
+
+// An object of each interface, as page code gets it: results from a
+// recognition's result event, an error from a start with phrases.
+async function pageInstances() {
+  const run = (recognition) =>
+    new Promise((resolve) => {
+      const seen = {};
+      recognition.addEventListener('result', (event) => (seen.result = event));
+      recognition.addEventListener('error', (event) => (seen.error = event));
+      recognition.addEventListener('end', () => resolve(seen));
+      recognition.start();
+    });
+  const { result } = await run(new SpeechRecognition());
+  const withPhrases = new SpeechRecognition();
+  withPhrases.phrases = [new SpeechRecognitionPhrase('azure')];
+  const { error } = await run(withPhrases);
+  const grammars = new SpeechGrammarList();
+  grammars.addFromString('#JSGF V1.0; grammar colors; public <color> = red | blue;', 1);
+  window.conformanceInstances = {
+    SpeechRecognition: new SpeechRecognition(),
+    SpeechRecognitionErrorEvent: error,
+    SpeechRecognitionAlternative: result.results[0][0],
+    SpeechRecognitionResult: result.results[0],
+    SpeechRecognitionResultList: result.results,
+    SpeechRecognitionEvent: result,
+    SpeechGrammar: grammars.item(0),
+    SpeechGrammarList: grammars,
+    SpeechRecognitionPhrase: new SpeechRecognitionPhrase('azure', 5),
+  };
+}
+
+test('every interface of the page as the Web IDL binding of the draft shapes it (Chromium)', async () => {
+  const page = await chromium.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
+    await page.goto('about:blank');
+    await page.evaluate(channel);
+    await page.addScriptTag({ content: pageSource });
+    await page.evaluate(pageInstances);
+    const names = [...interfaces.map((row) => row.name), 'Event', 'EventTarget'];
+    const results = await page.evaluate(
+      async (source, table, names) => {
+        const check = (0, eval)(`(${source})`);
+        const classes = Object.fromEntries(names.map((name) => [name, globalThis[name]]));
+        return check({ classes, instances: window.conformanceInstances, table });
+      },
+      checkInterfaces.toString(),
+      interfaces,
+      names,
+    );
+    const failed = results.filter((result) => !result.ok);
+    for (const row of interfaces) {
+      assert.ok(
+        results.some((result) => result.check.startsWith(`${row.name}:`)),
+        `no check of ${row.name}`,
+      );
+    }
+    assert.deepEqual(
+      failed.map(({ check, detail }) => `${check}: ${detail}`),
+      [],
+      `${failed.length} of ${results.length} checks failed`,
+    );
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
