@@ -164,3 +164,34 @@ export function resultsData(results) {
     alternatives: Array.from(result, ({ transcript, confidence }) => ({ transcript, confidence })),
   }));
 }
+
+/** A result list from its plain data (resultsData): what arrives over a channel. */
+export function resultsFromData(data) {
+  return new SpeechRecognitionResultList(
+    Array.from(
+      data,
+      (result) =>
+        new SpeechRecognitionResult(
+          Array.from(result.alternatives, (a) => new SpeechRecognitionAlternative(a.transcript, a.confidence)),
+          result.isFinal,
+        ),
+    ),
+  );
+}
+
+// The events a recognition dispatches, each with its on<type> handler property; the Electron
+// main process forwards them to the page, whose class has the same.
+export const eventTypes = Object.freeze([
+  'audiostart',
+  'soundstart',
+  'speechstart',
+  'speechend',
+  'soundend',
+  'audioend',
+  'result',
+  'nomatch',
+  'error',
+  'start',
+  'end',
+  'warning',
+]);
