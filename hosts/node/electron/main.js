@@ -6,6 +6,9 @@
 // sends start, stop and abort. The helper's path and every other option are
 // the app's, given here.
 import { SpeechRecognition, eventTypes, resultsData } from '../index.js';
+import { isAppContent } from './app-content.cjs';
+
+export { isAppContent };
 
 export const defaultChannel = 'vornic-speech';
 
@@ -15,32 +18,6 @@ const maxTagLength = 35;
 
 export function isLanguageTag(value) {
   return typeof value === 'string' && value.length <= maxTagLength && tagPattern.test(value);
-}
-
-// Schemes of content that is not the app's own: the web's, and the browser's
-// own pages. Anything else (file:, a scheme the app registers) is the app's.
-const foreignSchemes = new Set([
-  'http:',
-  'https:',
-  'ws:',
-  'wss:',
-  'ftp:',
-  'data:',
-  'blob:',
-  'filesystem:',
-  'about:',
-  'javascript:',
-  'view-source:',
-  'chrome:',
-  'chrome-extension:',
-  'chrome-untrusted:',
-  'devtools:',
-]);
-
-/** Whether a frame's URL is the app's own local content: what is served without `allow`. */
-export function isAppContent(url) {
-  if (typeof url !== 'string' || !URL.canParse(url)) return false;
-  return !foreignSchemes.has(new URL(url).protocol);
 }
 
 // An event as plain data for the page's world.

@@ -15,6 +15,7 @@ import { FakeIpcMain, FakeWebContents } from './electron-fakes.js';
 
 const require = createRequire(import.meta.url);
 const { exposeSpeechRecognition } = require('../electron/preload.cjs');
+const commonJsMain = require('../electron/main.cjs');
 
 const fakeHelper = fileURLToPath(new URL('./fake-helper.js', import.meta.url));
 const pageScript = fileURLToPath(new URL('../electron/page.cjs', import.meta.url));
@@ -43,10 +44,10 @@ function freshLog() {
 
 // A served window with one frame (more with `frames`), its preload run, and
 // the class defined in each page's world by the preload or by page.cjs.
-function window({ script, executeInMainWorld = true, frames = 1, serve = {} } = {}) {
+function window({ script, executeInMainWorld = true, frames = 1, serve = {}, main = serveSpeechRecognition } = {}) {
   if (script) process.env.FAKE_HELPER_SCRIPT = script;
   const ipcMain = new FakeIpcMain();
-  server = serveSpeechRecognition(ipcMain, { helperPath: fakeHelper, ...serve });
+  server = main(ipcMain, { helperPath: fakeHelper, ...serve });
   const contents = new FakeWebContents(ipcMain);
   for (let i = 0; i < frames; i += 1) contents.addFrame({ executeInMainWorld });
   for (const frame of contents.frames) preload(frame);
@@ -201,6 +202,29 @@ test('the bridge carries only frozen plain data; the renderer chooses only the t
   assert.ok(frame.received.every((message) => message.id === 7));
   const final = frame.received.find((message) => message.type === 'result');
   assert.deepEqual(final.results, [{ isFinal: true, alternatives: [{ transcript: '["en-US"]', confidence: 1 }] }]);
+});
+
+test('a CommonJS main process is served the same, from its first message', async () => {
+  const { world } = window({ script: 'phrases', main: commonJsMain.serveSpeechRecognition });
+  freshLog();
+  const seen = await recordInPage(world, 'recognition.start();');
+  assert.deepEqual(seen.filter((event) => Array.isArray(event) || event === 'end'), [['hello world'], 'end']);
+});
+
+test("without allow, only the app's own content is served", () => {
+  for (const [url, served] of [
+    ['file:///opt/app/index.html', true],
+    ['app://bundle/index.html', true],
+    ['https://example.com/', false],
+    ['http://localhost:5173/', false],
+    ['data:text/html,<p>', false],
+    ['about:blank', false],
+    ['blob:file:///1234', false],
+    ['chrome-extension://abc/page.html', false],
+    ['', false],
+  ]) {
+    assert.equal(commonJsMain.isAppContent(url), served, url);
+  }
 });
 
 test('language tags are checked before any helper starts', async () => {
