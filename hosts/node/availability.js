@@ -6,39 +6,10 @@
 // that cannot be loaded with "service-not-allowed"; anything else means that
 // the language is offered. The helper has no way to fetch a language, so
 // install() can only say whether all are there already.
-import { toDOMString, toDictionary, toEnum } from './events.js';
-
-const qualities = ['command', 'dictation', 'conversation'];
+import { toRecognitionOptions } from './events.js';
 
 // What a run that was stopped at once ends with when the language is not there.
 const notOffered = ['language-not-supported', 'service-not-allowed', 'network'];
-
-// SpeechRecognitionOptions, converted as the binding converts a dictionary,
-// with the package's own helperPath (a dictionary ignores members it does not
-// know, so code written for the browser is not affected).
-function convert(options) {
-  const dictionary = toDictionary(options, 'SpeechRecognitionOptions');
-  const { helperPath } = dictionary;
-  const { langs } = dictionary;
-  if (langs === undefined) {
-    throw new TypeError("Required member 'langs' is undefined in 'SpeechRecognitionOptions'");
-  }
-  if (langs === null || typeof langs !== 'object' || typeof langs[Symbol.iterator] !== 'function') {
-    throw new TypeError("Member 'langs' of 'SpeechRecognitionOptions' is not a sequence");
-  }
-  const tags = Array.from(langs, toDOMString);
-  const processLocally = Boolean(dictionary.processLocally);
-  const quality =
-    dictionary.quality === undefined ? 'command' : toEnum(dictionary.quality, qualities, 'SpeechRecognitionQuality');
-  for (const tag of tags) {
-    try {
-      Intl.getCanonicalLocales(tag);
-    } catch {
-      throw new DOMException(`"${tag}" is not a valid language tag`, 'SyntaxError');
-    }
-  }
-  return { tags, processLocally, quality, helperPath: helperPath === undefined ? undefined : toDOMString(helperPath) };
-}
 
 function offered(SpeechRecognition, tag, helperPath) {
   return new Promise((resolve) => {
@@ -59,14 +30,14 @@ function offered(SpeechRecognition, tag, helperPath) {
  * asked for is not known to the helper and does not change the answer.
  */
 export async function availability(options, SpeechRecognition) {
-  const { tags, processLocally, helperPath } = convert(options);
+  const { langs: tags, processLocally, helperPath } = toRecognitionOptions(options);
   if (processLocally && process.platform === 'darwin') return 'unavailable';
   return (await allOffered(SpeechRecognition, tags, helperPath)) ? 'available' : 'unavailable';
 }
 
 /** install(): true when every tag is offered already (processLocally is not used), else false. */
 export async function installed(options, SpeechRecognition) {
-  const { tags, helperPath } = convert(options);
+  const { langs: tags, helperPath } = toRecognitionOptions(options);
   return allOffered(SpeechRecognition, tags, helperPath);
 }
 

@@ -423,6 +423,37 @@ export function phraseArray() {
   return { array, replace };
 }
 
+const qualities = ['command', 'dictation', 'conversation'];
+
+/**
+ * SpeechRecognitionOptions of available() and install(), converted as the
+ * binding converts the dictionary, its tags then checked as BCP 47 (else a
+ * SyntaxError), with the package's own helperPath (a dictionary ignores
+ * members it does not know, so code written for a browser is not affected).
+ */
+export function toRecognitionOptions(options) {
+  const dictionary = toDictionary(options, 'SpeechRecognitionOptions');
+  const { helperPath, langs } = dictionary;
+  if (langs === undefined) {
+    throw new TypeError("Required member 'langs' is undefined in 'SpeechRecognitionOptions'");
+  }
+  if (langs === null || typeof langs !== 'object' || typeof langs[Symbol.iterator] !== 'function') {
+    throw new TypeError("Member 'langs' of 'SpeechRecognitionOptions' is not a sequence");
+  }
+  const tags = Array.from(langs, toDOMString);
+  const processLocally = Boolean(dictionary.processLocally);
+  const quality =
+    dictionary.quality === undefined ? 'command' : toEnum(dictionary.quality, qualities, 'SpeechRecognitionQuality');
+  for (const tag of tags) {
+    try {
+      Intl.getCanonicalLocales(tag);
+    } catch {
+      throw new DOMException(`"${tag}" is not a valid language tag`, 'SyntaxError');
+    }
+  }
+  return { langs: tags, processLocally, quality, helperPath: helperPath === undefined ? undefined : toDOMString(helperPath) };
+}
+
 /** The EventHandler attribute's conversion: an object is kept, anything else is null. */
 export const toEventHandler = (value) =>
   value !== null && (typeof value === 'object' || typeof value === 'function') ? value : null;
@@ -443,3 +474,20 @@ exposeInterface(SpeechRecognitionResultList, { indexed: true });
 exposeInterface(SpeechGrammar);
 exposeInterface(SpeechGrammarList, { indexed: true });
 exposeInterface(SpeechRecognitionPhrase);
+
+// The events a recognition dispatches, each with its on<type> handler property; the Electron
+// main process forwards them to the page, whose class has the same.
+export const eventTypes = Object.freeze([
+  'audiostart',
+  'soundstart',
+  'speechstart',
+  'speechend',
+  'soundend',
+  'audioend',
+  'result',
+  'nomatch',
+  'error',
+  'start',
+  'end',
+  'warning',
+]);

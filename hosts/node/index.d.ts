@@ -13,6 +13,11 @@ export declare function findHelper(helperPath?: string): string;
 export interface SpeechRecognitionOptions {
   /** The helper executable; see findHelper for what is used without it. */
   helperPath?: string;
+  /**
+   * Milliseconds without words after start() before the recognition ends with
+   * "no-speech" (default 8000, as Chromium; Infinity: never).
+   */
+  noSpeechTimeout?: number;
 }
 
 /** The Web Speech API's error codes, as in the current draft. */

@@ -15,6 +15,7 @@ import {
   toDOMString,
   toEventHandler,
   toUnsignedLong,
+  eventTypes,
 } from './events.js';
 import { availability, installed } from './availability.js';
 import { close, follow, noPhrases, transcriptOf } from './phrases.js';
@@ -30,6 +31,7 @@ export {
   SpeechRecognitionResultList,
   SpeechRecognitionWarningEvent,
   errorCodes,
+  eventTypes,
   resultsData,
   resultsFromData,
 } from './events.js';
@@ -56,6 +58,15 @@ const exitGrace = 250;
 // inside a sentence and the helper's revisions at an utterance's close (at most
 // 0.86 s and 1.17 s measured with tools/measure-pause.js; see the README).
 const phrasePause = 1500;
+
+// Without words for this long after start(), a recognition ends with
+// "no-speech", as Chromium's does after 8 seconds.
+const noSpeechTimeout = 8000;
+
+// Once the helper's end event has been read, its exit is awaited this long
+// for its status; then the run ends all the same, and the helper's process
+// group is ended as on abort().
+const endGrace = 1000;
 
 // The longest real line is the whole transcript; an unfinished line past this
 // is dropped rather than held.
@@ -164,28 +175,15 @@ class Run {
   stopTimer = null;
   killTimer = null;
   exitTimer = null;
+  // Armed from the helper's start until words come; it ends the run with "no-speech".
+  noSpeechTimer = null;
+  noSpeech = false;
+  endTimer = null;
 }
-
-// The events a recognition dispatches, each with its on<type> handler property; the Electron
-// main process forwards them to the page. electron/page.cjs cannot import and keeps a copy,
-// which a test holds equal to this one.
-export const eventTypes = Object.freeze([
-  'audiostart',
-  'soundstart',
-  'speechstart',
-  'speechend',
-  'soundend',
-  'audioend',
-  'result',
-  'nomatch',
-  'error',
-  'start',
-  'end',
-  'warning',
-]);
 
 export class SpeechRecognition extends EventTarget {
   #helperPath;
+  #noSpeechTimeout;
   #lang = processLanguage();
   #continuous = false;
   #interimResults = false;
@@ -200,6 +198,11 @@ export class SpeechRecognition extends EventTarget {
   constructor(options = {}) {
     super();
     this.#helperPath = options.helperPath;
+    const timeout = options.noSpeechTimeout ?? noSpeechTimeout;
+    if (typeof timeout !== 'number' || !(timeout > 0)) {
+      throw new RangeError('noSpeechTimeout must be a positive number of milliseconds, or Infinity');
+    }
+    this.#noSpeechTimeout = timeout;
   }
 
   get lang() {
@@ -325,8 +328,14 @@ export class SpeechRecognition extends EventTarget {
 
     child.on('spawn', () => {
       run.spawned = true;
-      if (run.finishOnExit) this.#terminate(run);
-      else if (!run.finished) this.dispatchEvent(new Event('start'));
+      if (run.finishOnExit) {
+        this.#terminate(run);
+      } else if (!run.finished) {
+        if (this.#noSpeechTimeout !== Infinity && !run.heard) {
+          run.noSpeechTimer = setTimeout(() => this.#noSpeech(run), this.#noSpeechTimeout);
+        }
+        this.dispatchEvent(new Event('start'));
+      }
     });
     child.on('error', (error) => {
       if (run.spawned) return;
@@ -354,6 +363,15 @@ export class SpeechRecognition extends EventTarget {
   stop() {
     const run = this.#run;
     if (run) this.#requestStop(run);
+  }
+
+  // No words since the start: the helper is ended as on abort(), and the run
+  // ends with "no-speech". A stop already asked for ends the run by itself.
+  #noSpeech(run) {
+    if (run.heard || run.stopRequested || run.aborted || run.finished || run.endSeen) return;
+    run.noSpeech = true;
+    run.child.stdin.end();
+    this.#endGroup(run);
   }
 
   #requestStop(run) {
@@ -468,8 +486,17 @@ export class SpeechRecognition extends EventTarget {
       run.endSeen = true;
       // Nothing more to say to it; the helper exits right after its end.
       run.child.stdin.end();
-      // Its last line is read: a descendant holding the pipes cannot delay the end.
-      if (run.exit) this.#finishAfterExit(run);
+      // Its last line is read: a descendant holding the pipes cannot delay the end,
+      // nor a helper that does not exit.
+      if (run.exit) {
+        this.#finishAfterExit(run);
+      } else {
+        run.endTimer = setTimeout(() => {
+          signalGroup(run.child.pid, 'SIGTERM');
+          run.killTimer ??= setTimeout(() => signalGroup(run.child.pid, 'SIGKILL'), killGrace);
+          this.#finish(run);
+        }, endGrace);
+      }
     } else {
       const shown = line.length > 200 ? `${line.slice(0, 200)}…` : line;
       this.#warn(run, `ignored a line from the speech helper that is not an event: ${shown}`);
@@ -490,6 +517,7 @@ export class SpeechRecognition extends EventTarget {
     const live = () => !run.aborted && !run.finished;
     if (!run.heard) {
       run.heard = true;
+      clearTimeout(run.noSpeechTimer);
       this.dispatchEvent(new Event('audiostart'));
       if (live()) this.dispatchEvent(new Event('soundstart'));
     }
@@ -542,6 +570,8 @@ export class SpeechRecognition extends EventTarget {
     clearTimeout(run.pauseTimer);
     clearTimeout(run.stopTimer);
     clearTimeout(run.exitTimer);
+    clearTimeout(run.noSpeechTimer);
+    clearTimeout(run.endTimer);
     // SIGKILL stays due only while a descendant of the helper holds on.
     if (run.killTimer !== null && !groupExists(run.child.pid)) clearTimeout(run.killTimer);
     // A descendant may still hold the pipes open: stop reading them.
@@ -564,6 +594,9 @@ export class SpeechRecognition extends EventTarget {
       // No Web Speech code: the helper is not the one this package knows.
       const unknown = `the speech helper reported the unknown error "${run.errorCode}"`;
       error = { error: 'network', message: diagnostic ? `${unknown}: ${diagnostic}` : unknown };
+    } else if (run.noSpeech) {
+      const seconds = this.#noSpeechTimeout / 1000;
+      error = { error: 'no-speech', message: `no speech was heard within ${seconds} seconds of start` };
     } else if (run.unanswered) {
       const silence = `the speech helper did not answer within ${stopBound / 1000} seconds of stop`;
       error = { error: 'network', message: diagnostic ? `${silence}: ${diagnostic}` : silence };

@@ -1,9 +1,14 @@
 // The main process's part: serves recognitions to the renderers that ask
-// through the channel of electron/preload.cjs. One live recognition per frame;
-// the renderer chooses only the language tag, continuous and interimResults,
-// and sends start, stop and abort. The helper's path and every other option
-// are the app's, given here.
+// through the channel of the preload (electron/preload.cjs). A frame is served
+// only when the app allows it (by default its own local content); one
+// recognition at a time, as in Chromium, unless the app asks for more; the
+// renderer chooses only the language tag, continuous and interimResults, and
+// sends start, stop and abort. The helper's path and every other option are
+// the app's, given here.
 import { SpeechRecognition, eventTypes, resultsData } from '../index.js';
+import { isAppContent } from './app-content.cjs';
+
+export { isAppContent };
 
 export const defaultChannel = 'vornic-speech';
 
@@ -32,24 +37,48 @@ function eventData(event) {
 
 const gone = (frame) => !frame || frame.detached === true || frame.isDestroyed?.() === true;
 
+function positiveInteger(value, name) {
+  if (!Number.isSafeInteger(value) || value < 1) throw new RangeError(`${name} must be a positive integer`);
+  return value;
+}
+
 /**
  * Serves SpeechRecognition to renderers over `ipcMain`. Options: `helperPath`
- * (as for SpeechRecognition), `channel`. Returns { close() }, which stops
- * serving and aborts every live recognition.
+ * and `noSpeechTimeout` (as for SpeechRecognition), `channel`, `allow`
+ * (({ url, origin, webContents, frame }) => boolean or a promise of one; by
+ * default isAppContent(url)), `maxRecognitions` (live at once, default 1).
+ * Returns { close() }, which stops serving and aborts every recognition.
  */
 export function serveSpeechRecognition(ipcMain, options = {}) {
   const channel = options.channel ?? defaultChannel;
-  const helperPath = options.helperPath;
-  // By frame ("processId:frameId"): { id, contents, recognition, silent }.
+  const { helperPath, noSpeechTimeout } = options;
+  const allow = options.allow ?? (({ url }) => isAppContent(url));
+  if (typeof allow !== 'function') throw new TypeError('allow must be a function');
+  const maxRecognitions = positiveInteger(options.maxRecognitions ?? 1, 'maxRecognitions');
+  // Checked here rather than at the first start.
+  new SpeechRecognition({ helperPath, noSpeechTimeout });
+  // By frame ("processId:frameId"), in the order started: { id, contents, send,
+  // recognition (null while the app is asked), ended, silent }.
   const live = new Map();
   const watched = new WeakSet();
 
-  // The frame is gone: nothing more is sent to it.
+  // Ends a recognition: its helper's run is aborted, or, while the app is still
+  // asked, the page gets its endings here. `silent`: the frame is gone, nothing
+  // more is sent to it.
+  const abortEntry = (key, entry, silent) => {
+    if (silent) entry.silent = true;
+    if (entry.recognition) {
+      entry.recognition.abort();
+    } else if (!entry.ended) {
+      entry.ended = true;
+      if (live.get(key) === entry) live.delete(key);
+      entry.send({ type: 'error', error: 'aborted', message: 'recognition was aborted' });
+      entry.send({ type: 'end' });
+    }
+  };
   const abortFrame = (key) => {
     const entry = live.get(key);
-    if (!entry) return;
-    entry.silent = true;
-    entry.recognition.abort();
+    if (entry) abortEntry(key, entry, true);
   };
   const abortContents = (contents) => {
     for (const [key, entry] of live) if (entry.contents === contents) abortFrame(key);
@@ -68,6 +97,35 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
     });
   };
 
+  // Chromium runs one recognition at a time: a new one aborts the oldest
+  // that would pass the limit.
+  const makeRoom = () => {
+    const running = [...live].filter(([, entry]) => entry.recognition && !entry.ended);
+    for (const [key, entry] of running.slice(0, Math.max(0, running.length - maxRecognitions + 1))) {
+      abortEntry(key, entry, false);
+    }
+  };
+
+  const run = (key, entry, message) => {
+    const recognition = new SpeechRecognition({ helperPath, noSpeechTimeout });
+    recognition.lang = message.lang;
+    recognition.continuous = message.continuous === true;
+    recognition.interimResults = message.interimResults === true;
+    for (const type of eventTypes) {
+      recognition.addEventListener(type, (dispatched) => {
+        if (type === 'end') {
+          entry.ended = true;
+          if (live.get(key) === entry) live.delete(key);
+        }
+        if (!entry.silent) entry.send(eventData(dispatched));
+      });
+    }
+    makeRoom();
+    entry.recognition = recognition;
+    recognition.start();
+    if (entry.stopRequested) recognition.stop();
+  };
+
   const start = (event, key, message) => {
     const { id } = message;
     const frame = event.senderFrame;
@@ -79,39 +137,69 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
         // Disposed between the check and the send.
       }
     };
-    // One live recognition per frame: a new start aborts the one before.
-    live.get(key)?.recognition.abort();
-    if (!isLanguageTag(message.lang)) {
-      send({ type: 'error', error: 'language-not-supported', message: 'not a language tag' });
+    const refuse = (error, text) => {
+      send({ type: 'error', error, message: text });
       send({ type: 'end' });
+    };
+    // One live recognition per frame: a new start aborts the one before.
+    const before = live.get(key);
+    if (before) abortEntry(key, before, false);
+    if (!isLanguageTag(message.lang)) {
+      refuse('language-not-supported', 'not a language tag');
       return;
     }
-    const recognition = new SpeechRecognition({ helperPath });
-    recognition.lang = message.lang;
-    recognition.continuous = message.continuous === true;
-    recognition.interimResults = message.interimResults === true;
-    const entry = { id, contents: event.sender, recognition, silent: false };
-    for (const type of eventTypes) {
-      recognition.addEventListener(type, (dispatched) => {
-        if (type === 'end' && live.get(key) === entry) live.delete(key);
-        if (!entry.silent) send(eventData(dispatched));
-      });
-    }
+    const entry = { id, contents: event.sender, send, recognition: null, ended: false, silent: false };
     live.set(key, entry);
     watch(event.sender);
-    recognition.start();
+    const url = frame.url ?? '';
+    let origin = frame.origin;
+    if (typeof origin !== 'string') origin = URL.canParse(url) ? new URL(url).origin : '';
+    const answer = (allowed) => {
+      if (entry.ended || live.get(key) !== entry) return;
+      if (allowed === true && !gone(frame) && !event.sender.isDestroyed()) {
+        run(key, entry, message);
+      } else {
+        entry.ended = true;
+        live.delete(key);
+        refuse('not-allowed', 'the app does not allow speech recognition here');
+      }
+    };
+    let allowed;
+    try {
+      allowed = allow({ url, origin, webContents: event.sender, frame });
+    } catch {
+      allowed = false;
+    }
+    if (allowed !== null && typeof allowed?.then === 'function') {
+      Promise.resolve(allowed).then(answer, () => answer(false));
+    } else {
+      answer(allowed);
+    }
   };
 
-  // The page's available() and install(): the helper is asked for the tags
-  // (each a language tag, as for a start), one question at a time per frame,
-  // so that a page cannot start helpers faster than they answer.
+  // The page's available() and install(): for a frame that the app allows,
+  // the helper is asked for the tags (each a language tag, as for a start),
+  // one question at a time per frame, so that a page cannot start helpers
+  // faster than they answer. Other frames are told "unavailable".
   const questions = new Map();
+  const frameAllowed = async (event) => {
+    const frame = event.senderFrame;
+    const url = frame.url ?? '';
+    let origin = frame.origin;
+    if (typeof origin !== 'string') origin = URL.canParse(url) ? new URL(url).origin : '';
+    try {
+      return (await allow({ url, origin, webContents: event.sender, frame })) === true;
+    } catch {
+      return false;
+    }
+  };
   const answer = (event, key, message) => {
     const { command, id } = message;
     const frame = event.senderFrame;
     const langs = Array.isArray(message.langs) ? message.langs : null;
     const ask = async () => {
-      const tags = langs !== null && langs.every(isLanguageTag) ? langs : [];
+      const permitted = await frameAllowed(event);
+      const tags = permitted && langs !== null && langs.every(isLanguageTag) ? langs : [];
       const options = { langs: tags, processLocally: message.processLocally === true, helperPath };
       let reply;
       try {
@@ -143,19 +231,26 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
     const key = `${event.processId}:${event.frameId}`;
     if (command === 'start') {
       start(event, key, message);
-    } else if (command === 'stop' || command === 'abort') {
-      const entry = live.get(key);
-      if (entry?.id === id) entry.recognition[command]();
-    } else if (command === 'available' || command === 'install') {
-      answer(event, key, message);
+      return;
     }
+    if (command === 'available' || command === 'install') {
+      answer(event, key, message);
+      return;
+    }
+    const entry = live.get(key);
+    if (entry?.id !== id) return;
+    if (command === 'abort') abortEntry(key, entry, false);
+    else if (command === 'stop' && entry.recognition) entry.recognition.stop();
+    // Stopped while the app is asked: stopped once it has started.
+    else if (command === 'stop') entry.stopRequested = true;
   };
   ipcMain.on(channel, listener);
 
   return {
     close() {
       ipcMain.removeListener(channel, listener);
-      for (const key of live.keys()) abortFrame(key);
+      // The pages still get their endings.
+      for (const [key, entry] of live) abortEntry(key, entry, false);
     },
   };
 }

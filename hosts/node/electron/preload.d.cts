@@ -1,4 +1,6 @@
-// Types for @vornic/speech-recognition/electron/preload.
+// Types for @vornic/speech-recognition/electron/preload, for an app's own
+// preload. electron/default-preload.cjs, named in webPreferences.preload as it
+// is, exports nothing.
 
 /** What is used of Electron's contextBridge. */
 interface ContextBridgeLike {
@@ -13,7 +15,8 @@ interface IpcRendererLike {
 }
 
 /**
- * Exposes the plain-data channel under `key` (default "vornicSpeech") and, where
+ * Exposes the plain-data channel under `key` (default "vornicSpeech"; its
+ * listen() takes one listener, the page class's) and, where
  * contextBridge.executeInMainWorld exists, defines SpeechRecognition in the
  * page's world: then it returns true; false means the page loads
  * electron/page.cjs itself.
@@ -23,7 +26,17 @@ declare function exposeSpeechRecognition(
   options?: { channel?: string; key?: string },
 ): boolean;
 
-declare const defaultChannel: string;
-declare const defaultKey: string;
+/** What electron/page.cjs runs in a page: defines SpeechRecognition over the channel at globalThis[key]. */
+declare function installSpeechRecognition(key: string): boolean;
 
-export { exposeSpeechRecognition, defaultChannel, defaultKey, ContextBridgeLike, IpcRendererLike };
+declare const defaultChannel: 'vornic-speech';
+declare const defaultKey: 'vornicSpeech';
+
+export {
+  exposeSpeechRecognition,
+  installSpeechRecognition,
+  defaultChannel,
+  defaultKey,
+  ContextBridgeLike,
+  IpcRendererLike,
+};

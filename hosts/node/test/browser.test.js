@@ -97,6 +97,11 @@ async function open(ipcMain, page, { pageScript = false, origin } = {}) {
   return window;
 }
 
+// The user clicks a button of the window, which comes to the front.
+async function press(window, selector) {
+  await window.page.bringToFront();
+  await window.page.click(selector);
+}
 const seen = (window) => window.page.evaluate(() => window.seen);
 // The events up to end, and whatever came in half a second after it.
 async function untilEnd(window, timeout) {
@@ -145,10 +150,10 @@ test('continuous dictation with interim results: the browser event order, finals
     try {
       // Chromium's own class is replaced by the package's.
       assert.equal(await window.page.evaluate(() => /native code/.test(String(webkitSpeechRecognition))), false);
-      await window.page.click('#start');
+      await press(window, '#start');
       // The user presses stop once the sentence is final.
-      await window.page.waitForFunction(() => seen.some((e) => e.result?.some((r) => r.isFinal)), { timeout: 30000 });
-      await window.page.click('#stop');
+      await window.page.waitForFunction(() => seen.some((e) => e.result?.some((r) => r.isFinal)), { timeout: 30000, polling: 50 });
+      await press(window, '#stop');
       const events = await untilEnd(window, 15000);
       const shown = JSON.stringify(events);
       const first = events.findIndex((event) => event.result);
@@ -292,8 +297,8 @@ test('a page that is hidden mid-recognition gets "aborted" and end, and starts a
       ),
     );
     try {
-      await window.page.click('#start');
-      await window.page.waitForFunction(() => seen.includes('start'), { timeout: 10000 });
+      await press(window, '#start');
+      await window.page.waitForFunction(() => seen.includes('start'), { timeout: 10000, polling: 50 });
       // What Chromium dispatches when the page goes into the back/forward cache,
       // then when it comes back from there.
       const restarted = await window.page.evaluate(() => {
@@ -304,7 +309,7 @@ test('a page that is hidden mid-recognition gets "aborted" and end, and starts a
         return ended;
       });
       assert.deepEqual(restarted, ['start', { error: 'aborted' }, 'end']);
-      await window.page.waitForFunction(() => seen.filter((e) => e === 'start').length === 2, { timeout: 10000 });
+      await window.page.waitForFunction(() => seen.filter((e) => e === 'start').length === 2, { timeout: 10000, polling: 50 });
       assert.deepEqual(window.errors, []);
     } finally {
       await window.page.close();
@@ -333,7 +338,7 @@ test('a remote page is refused unless the app allows it; the page class keeps it
     const refusing = serve();
     const refused = await open(refusing.ipcMain, page, { origin: httpOrigin });
     try {
-      await refused.page.click('#start');
+      await press(refused, '#start');
       assert.deepEqual(await untilEnd(refused, 10000), ['listen: no', { error: 'not-allowed' }, 'end']);
       assert.equal(recordStreams(soundServer), 0);
     } finally {
@@ -351,9 +356,9 @@ test('a remote page is refused unless the app allows it; the page class keeps it
     });
     const allowed = await open(allowing.ipcMain, page, { origin: httpOrigin });
     try {
-      await allowed.page.click('#start');
-      await allowed.page.waitForFunction(() => seen.includes('start'), { timeout: 10000 });
-      await allowed.page.click('#stop');
+      await press(allowed, '#start');
+      await allowed.page.waitForFunction(() => seen.includes('start'), { timeout: 10000, polling: 50 });
+      await press(allowed, '#stop');
       assert.deepEqual(await untilEnd(allowed, 10000), ['listen: no', 'start', { error: 'aborted' }, 'end']);
       assert.deepEqual(asked, [{ url: `${httpOrigin}/${page}`, origin: httpOrigin }]);
     } finally {
@@ -375,11 +380,11 @@ test("one recognition at a time: a second window's start aborts the first; close
     const first = await open(ipcMain, page);
     const second = await open(ipcMain, page);
     try {
-      await first.page.click('#start');
-      await first.page.waitForFunction(() => seen.includes('start'), { timeout: 10000 });
-      await second.page.click('#start');
+      await press(first, '#start');
+      await first.page.waitForFunction(() => seen.includes('start'), { timeout: 10000, polling: 50 });
+      await press(second, '#start');
       assert.deepEqual(await untilEnd(first, 10000), ['start', { error: 'aborted' }, 'end']);
-      await second.page.waitForFunction(() => seen.includes('start'), { timeout: 10000 });
+      await second.page.waitForFunction(() => seen.includes('start'), { timeout: 10000, polling: 50 });
       // The app stops serving: its pages get their endings.
       server.close();
       assert.deepEqual(await untilEnd(second, 10000), ['start', { error: 'aborted' }, 'end']);

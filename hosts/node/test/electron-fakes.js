@@ -100,6 +100,7 @@ export class FakeWebContents extends EventEmitter {
 
   /** A new document in the frame: the old page is gone, the frame keeps its ids. */
   navigate(frame) {
+    frame.url = 'file:///next.html';
     frame.load();
     const isMainFrame = frame === this.frames[0];
     this.emit('did-frame-navigate', {}, 'file:///next.html', 200, 'OK', isMainFrame, frame.processId, frame.routingId);
@@ -114,6 +115,9 @@ export class FakeWebContents extends EventEmitter {
 
 export class FakeFrame {
   detached = false;
+  // The app's own page, as served from its files.
+  url = 'file:///index.html';
+  origin = 'file://';
   // Messages sent to the frame by the main process, as they arrived.
   received = [];
 

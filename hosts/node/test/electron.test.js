@@ -15,6 +15,7 @@ import { FakeIpcMain, FakeWebContents } from './electron-fakes.js';
 
 const require = createRequire(import.meta.url);
 const { exposeSpeechRecognition } = require('../electron/preload.cjs');
+const commonJsMain = require('../electron/main.cjs');
 
 const fakeHelper = fileURLToPath(new URL('./fake-helper.js', import.meta.url));
 const pageScript = fileURLToPath(new URL('../electron/page.cjs', import.meta.url));
@@ -43,10 +44,10 @@ function freshLog() {
 
 // A served window with one frame (more with `frames`), its preload run, and
 // the class defined in each page's world by the preload or by page.cjs.
-function window({ script, executeInMainWorld = true, frames = 1 } = {}) {
+function window({ script, executeInMainWorld = true, frames = 1, serve = {}, main = serveSpeechRecognition } = {}) {
   if (script) process.env.FAKE_HELPER_SCRIPT = script;
   const ipcMain = new FakeIpcMain();
-  server = serveSpeechRecognition(ipcMain, { helperPath: fakeHelper });
+  server = main(ipcMain, { helperPath: fakeHelper, ...serve });
   const contents = new FakeWebContents(ipcMain);
   for (let i = 0; i < frames; i += 1) contents.addFrame({ executeInMainWorld });
   for (const frame of contents.frames) preload(frame);
@@ -187,19 +188,13 @@ test('phrases on the page side: "phrases-not-supported", no helper started', asy
 });
 
 test('the bridge carries only frozen plain data; the renderer chooses only the tag and two flags', async () => {
-  const { world } = window({ script: 'echo' });
+  const { world, frame } = window({ script: 'echo' });
   const readLog = freshLog();
   const channel = world.global.vornicSpeech;
   assert.ok(Object.isFrozen(channel));
   assert.deepEqual(Object.keys(channel).sort(), ['listen', 'send']);
-  const messages = [];
-  let ended;
-  const done = new Promise((resolve) => (ended = resolve));
-  // A second listener takes the place of the page class's: what main sends.
-  channel.listen((message) => {
-    messages.push(message);
-    if (message.type === 'end') ended();
-  });
+  // The page class has the channel's one listener: no other script can take its place.
+  assert.throws(() => channel.listen(() => {}), /already has its listener/);
   channel.send({
     command: 'start',
     id: 7,
@@ -208,13 +203,34 @@ test('the bridge carries only frozen plain data; the renderer chooses only the t
     args: ['--evil'],
     continuous: 'yes',
   });
-  await done;
+  await until(() => frame.received.some((message) => message.type === 'end'), 'the end');
   assert.deepEqual(readLog()[0].argv, ['en-US']);
-  assert.ok(messages.every((message) => message.id === 7 && Object.isFrozen(message)));
-  const final = messages.find((message) => message.type === 'result');
-  assert.deepEqual(JSON.parse(JSON.stringify(final.results)), [
-    { isFinal: true, alternatives: [{ transcript: '["en-US"]', confidence: 1 }] },
-  ]);
+  assert.ok(frame.received.every((message) => message.id === 7));
+  const final = frame.received.find((message) => message.type === 'result');
+  assert.deepEqual(final.results, [{ isFinal: true, alternatives: [{ transcript: '["en-US"]', confidence: 1 }] }]);
+});
+
+test('a CommonJS main process is served the same, from its first message', async () => {
+  const { world } = window({ script: 'phrases', main: commonJsMain.serveSpeechRecognition });
+  freshLog();
+  const seen = await recordInPage(world, 'recognition.start();');
+  assert.deepEqual(seen.filter((event) => Array.isArray(event) || event === 'end'), [['hello world'], 'end']);
+});
+
+test("without allow, only the app's own content is served", () => {
+  for (const [url, served] of [
+    ['file:///opt/app/index.html', true],
+    ['app://bundle/index.html', true],
+    ['https://example.com/', false],
+    ['http://localhost:5173/', false],
+    ['data:text/html,<p>', false],
+    ['about:blank', false],
+    ['blob:file:///1234', false],
+    ['chrome-extension://abc/page.html', false],
+    ['', false],
+  ]) {
+    assert.equal(commonJsMain.isAppContent(url), served, url);
+  }
 });
 
 test('language tags are checked before any helper starts', async () => {
@@ -240,7 +256,8 @@ test('language tags are checked before any helper starts', async () => {
 });
 
 test('one live recognition per frame: a second start aborts the first; frames are apart', async () => {
-  const { contents } = window({ script: 'stop-wait', frames: 2 });
+  // Two at once allowed: a frame's own second start still aborts its first.
+  const { contents } = window({ script: 'stop-wait', frames: 2, serve: { maxRecognitions: 2 } });
   freshLog();
   const [main, sub] = contents.frames.map((frame) => frame.page.world);
   const first = recordInPage(main, 'recognition.start();', { name: 'first' });

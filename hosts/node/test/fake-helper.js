@@ -108,6 +108,12 @@ const scripts = {
     ['out', end],
   ],
   empty: [['out', result('')], ['out', end]],
+  // Nobody speaks: nothing, or results without words, until its input ends
+  // (it ignores SIGTERM so that it sees that end).
+  silent: [['trap', 'SIGTERM'], ['untilInputEnd']],
+  'silent-results': [['trap', 'SIGTERM'], ['out', result('')], ['wait', 50], ['out', result(' ')], ['untilInputEnd']],
+  // Its end event, then it hangs, ignoring SIGTERM.
+  'end-hang': [['trap', 'SIGTERM'], ['out', result('hello')], ['out', end], ['wait', 30000]],
   'no-speech': [['out', '{"type":"error","error":"no-speech"}\n'], ['out', end]],
   echo: [['out', result(JSON.stringify(process.argv.slice(2)))], ['out', end]],
   // A code that the Web Speech API does not have.

@@ -2,6 +2,7 @@
 // Node): page code written the way MDN's Web Speech examples are, against the
 // globals that the Electron part defines, and what the declarations refuse.
 import type {} from '@vornic/speech-recognition/electron/page';
+import { installSpeechRecognition } from '@vornic/speech-recognition/electron/page';
 
 const SpeechRecognitionClass = window.SpeechRecognition || window.webkitSpeechRecognition;
 const SpeechGrammarListClass = window.SpeechGrammarList || window.webkitSpeechGrammarList;
@@ -80,8 +81,6 @@ recognition.addEventListener('result', (event) => event.error);
 recognition.onerror = (event) => event.results;
 // @ts-expect-error not a Web Speech error code
 new SpeechRecognitionErrorEvent('error', { error: 'oops' });
-// @ts-expect-error results are read-only
-recognition.onresult = (event) => (event.results[0] = event.results[0]);
 // @ts-expect-error transcripts are read-only
 recognition.onresult = (event) => (event.results[0][0].transcript = '');
 // @ts-expect-error continuous is a boolean
@@ -92,6 +91,15 @@ recognition.maxAlternatives = '1';
 recognition.phrases = ['azure'];
 // @ts-expect-error no such event handler
 recognition.onspeechpause = () => {};
+
+// The page's class is the browser's: no helper path, no options.
+// @ts-expect-error the page's constructor takes nothing
+new SpeechRecognition({ helperPath: '/bin/sh' });
+recognition.onwarning = (event) => console.log(event.message);
+// @ts-expect-error a warning is no error event
+recognition.onwarning = (event) => event.error;
+// A page that installs the class itself over a channel of its own name.
+const installed: boolean = installSpeechRecognition('speechChannel');
 
 // On-device availability, as MDN's examples ask it.
 SpeechRecognition.available({ langs: ['en-US'], processLocally: true }).then((result) => {

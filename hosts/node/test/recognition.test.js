@@ -332,12 +332,42 @@ const cases = [
     lang: 'en\0US',
     expect: [{ error: 'language-not-supported', message: /NUL/ }, 'end'],
   },
+  {
+    name: 'no words after start(): "no-speech" and end, the helper ended (continuous false)',
+    script: 'silent',
+    options: { noSpeechTimeout: 300 },
+    continuous: false,
+    expect: ['start', { error: 'no-speech', message: /no speech was heard within 0.3 seconds/ }, 'end'],
+    inputEnds: true,
+  },
+  {
+    name: 'results without words are no speech either (continuous true)',
+    script: 'silent-results',
+    options: { noSpeechTimeout: 300 },
+    expect: ['start', { error: 'no-speech', message: /no speech was heard/ }, 'end'],
+    inputEnds: true,
+  },
+  {
+    name: 'words before the no-speech wait: it never ends the run',
+    script: 'stop-wait',
+    options: { noSpeechTimeout: 2000 },
+    act: (recognition, when) => when === 'started' && setTimeout(() => recognition.stop(), 3000),
+    expect: ['start', interim('hello'), final('hello'), 'end'],
+    input: ['stop\n'],
+  },
+  {
+    name: 'a helper that hangs after its end event: the run ends, its process group is ended',
+    script: 'end-hang',
+    expect: ['start', interim('hello'), final('hello'), 'end'],
+    signals: ['SIGTERM'],
+    timeout: 6000,
+  },
 ];
 
 for (const c of cases) {
   test(c.name, { timeout: c.timeout ?? 10000 }, async () => {
     const readLog = freshLog();
-    const recognition = new SpeechRecognition({ helperPath: c.helperPath ?? fakeHelper });
+    const recognition = new SpeechRecognition({ helperPath: c.helperPath ?? fakeHelper, ...c.options });
     recognition.lang = c.lang ?? c.script ?? 'en-US';
     recognition.interimResults = c.interimResults ?? true;
     recognition.continuous = c.continuous ?? true;
