@@ -351,4 +351,18 @@ test('available() and install() in the page: the main process asks the helper, o
     for (const tag of ['en-US', 'en-GB', 'en']) assert.equal(log[log.indexOf(tag) + 1], 'stop\n', tag);
     server.close();
   }
+
+  // A frame that the app does not allow learns nothing, and starts no helper.
+  const { world } = window({ script: 'offers-en', serve: { allow: () => false } });
+  const readLog = freshLog();
+  world.global.report = (value) => (world.global.answers = value);
+  world.run(`
+    Promise.all([
+      SpeechRecognition.available({ langs: ['en-US'] }),
+      SpeechRecognition.install({ langs: ['en-US'] }),
+    ]).then(report);
+  `);
+  await until(() => world.global.answers, 'the answers');
+  assert.deepEqual(JSON.parse(JSON.stringify(world.global.answers)), ['unavailable', false]);
+  assert.deepEqual(readLog(), []);
 });
