@@ -451,7 +451,8 @@ export function toRecognitionOptions(options) {
       throw new DOMException(`"${tag}" is not a valid language tag`, 'SyntaxError');
     }
   }
-  return { langs: tags, processLocally, quality, helperPath: helperPath === undefined ? undefined : toDOMString(helperPath) };
+  const path = helperPath === undefined ? undefined : toDOMString(helperPath);
+  return { langs: tags, processLocally, quality, helperPath: path };
 }
 
 /** The EventHandler attribute's conversion: an object is kept, anything else is null. */

@@ -8,6 +8,7 @@ import {
   SpeechRecognitionEvent,
   SpeechRecognitionWarningEvent,
   errorCodes,
+  eventTypes,
   exposeInterface,
   namedAccessor,
   phraseArray,
@@ -15,7 +16,6 @@ import {
   toDOMString,
   toEventHandler,
   toUnsignedLong,
-  eventTypes,
 } from './events.js';
 import { availability, installed } from './availability.js';
 import { close, follow, noPhrases, transcriptOf } from './phrases.js';

@@ -209,7 +209,9 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
             : { type: 'install', installed: await SpeechRecognition.install(options) };
       } catch {
         // A tag that passes the pattern but is not BCP 47 (such as en_US).
-        reply = command === 'available' ? { type: 'available', status: 'unavailable' } : { type: 'install', installed: false };
+        reply = { type: command };
+        if (command === 'available') reply.status = 'unavailable';
+        else reply.installed = false;
       }
       if (gone(frame) || event.sender.isDestroyed()) return;
       try {
