@@ -114,3 +114,47 @@ test('every interface of the page as the Web IDL binding of the draft shapes it 
     await page.close();
   }
 });
+
+test('start(audioTrack) in the page: checked as the draft asks, then "audio-capture" (the helper takes no track)', async () => {
+  const page = await chromium.browser.newPage();
+  try {
+    await page.goto('about:blank');
+    await page.evaluate(channel);
+    await page.addScriptTag({ content: pageSource });
+    const outcome = await page.evaluate(async () => {
+      const thrown = (body) => {
+        try {
+          body();
+          return 'nothing';
+        } catch (error) {
+          return error.name;
+        }
+      };
+      const audio = new AudioContext().createMediaStreamDestination().stream.getAudioTracks()[0];
+      const canvas = document.createElement('canvas');
+      const video = canvas.captureStream().getVideoTracks()[0];
+      const ended = audio.clone();
+      ended.stop();
+      const recognition = new SpeechRecognition();
+      const refusals = [
+        thrown(() => recognition.start(5)),
+        thrown(() => recognition.start(undefined)),
+        thrown(() => recognition.start(video)),
+        thrown(() => recognition.start(ended)),
+      ];
+      const seen = [];
+      const done = new Promise((resolve) => recognition.addEventListener('end', resolve));
+      recognition.onerror = (event) => seen.push(`${event.error}: ${event.message}`);
+      recognition.onstart = () => seen.push('start');
+      recognition.start(audio);
+      await done;
+      return { refusals, seen };
+    });
+    assert.deepEqual(outcome.refusals, ['TypeError', 'TypeError', 'InvalidStateError', 'InvalidStateError']);
+    assert.deepEqual(outcome.seen, [
+      'audio-capture: the speech helper captures the default microphone, not a MediaStreamTrack',
+    ]);
+  } finally {
+    await page.close();
+  }
+});
