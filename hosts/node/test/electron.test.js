@@ -10,7 +10,7 @@ import { after, afterEach, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { isLanguageTag, serveSpeechRecognition } from '../electron/main.js';
-import { eventTypes } from '../index.js';
+import { SpeechRecognition, eventTypes } from '../index.js';
 import { FakeIpcMain, FakeWebContents } from './electron-fakes.js';
 
 const require = createRequire(import.meta.url);
@@ -125,6 +125,15 @@ test('the page-side object has a handler property for each of the package event 
   const { world } = window({ executeInMainWorld: false });
   const handlers = world.run(`Object.keys(SpeechRecognition.prototype).filter((name) => name.startsWith('on'))`);
   assert.deepEqual([...handlers].sort(), eventTypes.map((type) => `on${type}`).sort());
+});
+
+// The page's class is written apart from the Node one (it talks to the main process, not to
+// a helper): the two must offer the same members.
+test('the page-side class has the members of the Node class', () => {
+  const { world } = window({ executeInMainWorld: false });
+  const members = (prototype) => Object.getOwnPropertyNames(prototype).sort();
+  const page = JSON.parse(world.run('JSON.stringify(Object.getOwnPropertyNames(SpeechRecognition.prototype))'));
+  assert.deepEqual(page.sort(), members(SpeechRecognition.prototype));
 });
 
 test('the page-side object: browser names, the event sequence, continuous false, InvalidStateError', async () => {
