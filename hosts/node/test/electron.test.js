@@ -236,6 +236,21 @@ test("without allow, only the app's own content is served", () => {
   }
 });
 
+test('options the server refuses at once', () => {
+  for (const [options, error] of [
+    [{ maxRecognitions: 0 }, RangeError],
+    [{ maxRecognitions: 17 }, RangeError],
+    [{ maxRecognitions: 1.5 }, RangeError],
+    [{ maxRecognitions: '2' }, RangeError],
+    [{ allow: true }, TypeError],
+    [{ noSpeechTimeout: 0 }, RangeError],
+    [{ noSpeechTimeout: '8000' }, RangeError],
+  ]) {
+    assert.throws(() => serveSpeechRecognition(new FakeIpcMain(), options), error, JSON.stringify(options));
+  }
+  serveSpeechRecognition(new FakeIpcMain(), { maxRecognitions: 16, noSpeechTimeout: Infinity }).close();
+});
+
 test('language tags are checked before any helper starts', async () => {
   for (const [tag, accepted] of [
     ['en-US', true],
