@@ -143,7 +143,7 @@ const dictation = `
   document.querySelector('#stop').onclick = () => recognition.stop();
 `;
 
-test('continuous dictation with interim results: the browser event order, finals phrase by phrase, the words', { timeout: 60000 }, async () => {
+test('continuous dictation with interim results: the browser event order, the final phrase, the words', { timeout: 60000 }, async () => {
   const { ipcMain, server } = serve();
   await withSpeech(['silence:0.5', wav(recording), 'silence:3'], async () => {
     const window = await open(ipcMain, pageWith(dictation));
