@@ -492,6 +492,8 @@ export class SpeechRecognition extends EventTarget {
         this.#finishAfterExit(run);
       } else {
         run.endTimer = setTimeout(() => {
+          // Exited meanwhile: its exit finishes the run.
+          if (run.exit) return;
           signalGroup(run.child.pid, 'SIGTERM');
           run.killTimer ??= setTimeout(() => signalGroup(run.child.pid, 'SIGKILL'), killGrace);
           this.#finish(run);

@@ -40,7 +40,7 @@ export interface ServeOptions {
    * the page gets "not-allowed" and end, no helper starts. Default: isAppContent(url).
    */
   allow?: (request: RecognitionRequest) => boolean | Promise<boolean>;
-  /** Recognitions live at once (default 1, as Chromium): a start past it aborts the oldest. */
+  /** Recognitions live at once, 1 (the default, as Chromium) to 16: a start past it aborts the oldest. */
   maxRecognitions?: number;
 }
 

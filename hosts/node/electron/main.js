@@ -37,16 +37,16 @@ function eventData(event) {
 
 const gone = (frame) => !frame || frame.detached === true || frame.isDestroyed?.() === true;
 
-function positiveInteger(value, name) {
-  if (!Number.isSafeInteger(value) || value < 1) throw new RangeError(`${name} must be a positive integer`);
-  return value;
-}
+// Each recognition is a helper process capturing the microphone (about 110 MB
+// and a third of a core on Linux): an app may run several, not any number.
+const recognitionsLimit = 16;
 
 /**
  * Serves SpeechRecognition to renderers over `ipcMain`. Options: `helperPath`
  * and `noSpeechTimeout` (as for SpeechRecognition), `channel`, `allow`
  * (({ url, origin, webContents, frame }) => boolean or a promise of one; by
- * default isAppContent(url)), `maxRecognitions` (live at once, default 1).
+ * default isAppContent(url)), `maxRecognitions` (live at once: 1, the
+ * default, to 16).
  * Returns { close() }, which stops serving and aborts every recognition.
  */
 export function serveSpeechRecognition(ipcMain, options = {}) {
@@ -54,7 +54,10 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
   const { helperPath, noSpeechTimeout } = options;
   const allow = options.allow ?? (({ url }) => isAppContent(url));
   if (typeof allow !== 'function') throw new TypeError('allow must be a function');
-  const maxRecognitions = positiveInteger(options.maxRecognitions ?? 1, 'maxRecognitions');
+  const maxRecognitions = options.maxRecognitions ?? 1;
+  if (!Number.isInteger(maxRecognitions) || maxRecognitions < 1 || maxRecognitions > recognitionsLimit) {
+    throw new RangeError(`maxRecognitions must be an integer from 1 to ${recognitionsLimit}`);
+  }
   // Checked here rather than at the first start.
   new SpeechRecognition({ helperPath, noSpeechTimeout });
   // By frame ("processId:frameId"), in the order started: { id, contents, send,

@@ -143,7 +143,7 @@ const dictation = `
   document.querySelector('#stop').onclick = () => recognition.stop();
 `;
 
-test('continuous dictation with interim results: the browser event order, finals phrase by phrase, the words', { timeout: 60000 }, async () => {
+test('continuous dictation with interim results: the browser event order, the final phrase, the words', { timeout: 60000 }, async () => {
   const { ipcMain, server } = serve();
   await withSpeech(['silence:0.5', wav(recording), 'silence:3'], async () => {
     const window = await open(ipcMain, pageWith(dictation));
@@ -284,32 +284,29 @@ for (const continuous of [false, true]) {
   });
 }
 
-test('a page that is hidden mid-recognition gets "aborted" and end, and starts again when shown', { timeout: 30000 }, async () => {
-  const { ipcMain, server } = serve();
-  await withSpeech(['silence:1'], async () => {
-    const window = await open(
-      ipcMain,
-      pageWith(
-        `const recognition = new SpeechRecognition();
-         recognition.continuous = true;
-         record(recognition);
-         document.querySelector('#start').onclick = () => recognition.start();`,
-      ),
-    );
+test("a page put in Chromium's back/forward cache mid-recognition: ended before it sleeps, restored able to start", { timeout: 30000 }, async () => {
+  // Only http pages go into the cache: the app allows this one.
+  const { ipcMain, server } = serve({ allow: () => true });
+  const page = pageWith(
+    `const recognition = new SpeechRecognition();
+     recognition.continuous = true;
+     record(recognition);
+     addEventListener('pageshow', (event) => seen.push('pageshow ' + event.persisted));
+     document.querySelector('#start').onclick = () => recognition.start();`,
+  );
+  const elsewhere = pageWith('');
+  await withSpeech(['silence:1'], async (soundServer) => {
+    const window = await open(ipcMain, page, { origin: httpOrigin });
     try {
       await press(window, '#start');
       await window.page.waitForFunction(() => seen.includes('start'), { timeout: 10000, polling: 50 });
-      // What Chromium dispatches when the page goes into the back/forward cache,
-      // then when it comes back from there.
-      const restarted = await window.page.evaluate(() => {
-        window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true }));
-        const ended = seen.slice();
-        window.dispatchEvent(new PageTransitionEvent('pageshow', { persisted: true }));
-        document.querySelector('#start').click();
-        return ended;
-      });
-      assert.deepEqual(restarted, ['start', { error: 'aborted' }, 'end']);
+      await window.page.goto(`${httpOrigin}/${elsewhere}`);
+      await window.page.goBack();
+      const restored = await seen(window);
+      assert.deepEqual(restored, ['pageshow false', 'start', { error: 'aborted' }, 'end', 'pageshow true']);
+      await press(window, '#start');
       await window.page.waitForFunction(() => seen.filter((e) => e === 'start').length === 2, { timeout: 10000, polling: 50 });
+      assert.equal(recordStreams(soundServer), 1);
       assert.deepEqual(window.errors, []);
     } finally {
       await window.page.close();

@@ -10,7 +10,7 @@ import { after, afterEach, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { isLanguageTag, serveSpeechRecognition } from '../electron/main.js';
-import { eventTypes } from '../index.js';
+import { SpeechRecognition, eventTypes } from '../index.js';
 import { FakeIpcMain, FakeWebContents } from './electron-fakes.js';
 
 const require = createRequire(import.meta.url);
@@ -127,6 +127,15 @@ test('the page-side object has a handler property for each of the package event 
   assert.deepEqual([...handlers].sort(), eventTypes.map((type) => `on${type}`).sort());
 });
 
+// The page's class is written apart from the Node one (it talks to the main process, not to
+// a helper): the two must offer the same members.
+test('the page-side class has the members of the Node class', () => {
+  const { world } = window({ executeInMainWorld: false });
+  const members = (prototype) => Object.getOwnPropertyNames(prototype).sort();
+  const page = JSON.parse(world.run('JSON.stringify(Object.getOwnPropertyNames(SpeechRecognition.prototype))'));
+  assert.deepEqual(page.sort(), members(SpeechRecognition.prototype));
+});
+
 test('the page-side object: browser names, the event sequence, continuous false, InvalidStateError', async () => {
   const { world } = window({ script: 'phrases' });
   freshLog();
@@ -231,6 +240,21 @@ test("without allow, only the app's own content is served", () => {
   ]) {
     assert.equal(commonJsMain.isAppContent(url), served, url);
   }
+});
+
+test('options the server refuses at once', () => {
+  for (const [options, error] of [
+    [{ maxRecognitions: 0 }, RangeError],
+    [{ maxRecognitions: 17 }, RangeError],
+    [{ maxRecognitions: 1.5 }, RangeError],
+    [{ maxRecognitions: '2' }, RangeError],
+    [{ allow: true }, TypeError],
+    [{ noSpeechTimeout: 0 }, RangeError],
+    [{ noSpeechTimeout: '8000' }, RangeError],
+  ]) {
+    assert.throws(() => serveSpeechRecognition(new FakeIpcMain(), options), error, JSON.stringify(options));
+  }
+  serveSpeechRecognition(new FakeIpcMain(), { maxRecognitions: 16, noSpeechTimeout: Infinity }).close();
 });
 
 test('language tags are checked before any helper starts', async () => {

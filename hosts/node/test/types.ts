@@ -72,6 +72,7 @@ new SpeechRecognitionErrorEvent('error', { error: 'oops' });
 recognition.onresult = (event: SpeechRecognitionEvent) => (event.results[0] = event.results[0]);
 // @ts-expect-error lang is a string
 recognition.lang = 42;
+new SpeechRecognition({ helperPath: '/opt/app/vornic-speech', noSpeechTimeout: 5000 });
 // @ts-expect-error the options take no other keys
 new SpeechRecognition({ helper: '/usr/bin/true' });
 

@@ -8,20 +8,22 @@
 //   electron/default-preload.cjs that, run at once with Electron's modules and
 //                                the default channel: named in
 //                                webPreferences.preload as it is
-// installSpeechRecognition is one function holding the event classes and
-// results logic of events.js and the page's class of electron/src/page.js,
+// installSpeechRecognition is one function holding the page's class of
+// electron/src/page.js and what it imports (the event classes and results
+// logic of events.js, and any module of the package that those import),
 // so that it can be injected into the page's world from its source
 // (contextBridge.executeInMainWorld). test/generated.test.js fails when the
 // files are not what this writes.
 //
 //   node tools/build-electron.js          write them
 import { readFileSync, writeFileSync } from 'node:fs';
+import { posix } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = (path) => fileURLToPath(new URL(`../${path}`, import.meta.url));
 
-// A module's code without its module statements: its imports come from beside
-// it in the generated function, and what it exports is declared there.
+// A module's code without its module statements: what it imports comes from
+// beside it in the generated function, and what it exports is declared there.
 function moduleBody(path) {
   const text = readFileSync(here(path), 'utf8')
     .replace(/^import\s[\s\S]*?\sfrom\s+'[^']+';\n/gm, '')
@@ -32,6 +34,25 @@ function moduleBody(path) {
   if (left) throw new Error(`${path}: cannot take "${left[0].trim()}"; write it as export class/function/const`);
   return text.trim();
 }
+
+// The modules that `path` imports, each before the one that imports it and
+// once: only modules of this package can be put into a page.
+function withImports(path, order = []) {
+  const text = readFileSync(here(path), 'utf8');
+  for (const [, from] of text.matchAll(/^import\s[\s\S]*?\sfrom\s+'([^']+)';$/gm)) {
+    if (!from.startsWith('.')) throw new Error(`${path}: imports ${from}, which a page cannot load`);
+    const imported = posix.normalize(posix.join(posix.dirname(path), from));
+    if (!order.includes(imported)) withImports(imported, order);
+  }
+  if (!order.includes(path)) order.push(path);
+  return order;
+}
+
+// The code of `path` and of what it imports, each under its name.
+const sources = (path) =>
+  withImports(path)
+    .map((module) => `// ---- ${module} ----\n${moduleBody(module)}\n`)
+    .join('\n');
 
 const header = (what) => `// ${what}
 //
@@ -55,12 +76,7 @@ if (!channel || typeof channel.send !== 'function' || typeof channel.listen !== 
 }
 if (world.SpeechRecognition?.[mark]) return true;
 
-// ---- events.js ----
-${moduleBody('events.js')}
-
-// ---- electron/src/page.js ----
-${moduleBody('electron/src/page.js')}
-
+${sources('electron/src/page.js')}
 for (const [name, value] of Object.entries(pageGlobals(world, channel, mark))) {
   Object.defineProperty(world, name, { value, writable: true, configurable: true });
 }
@@ -71,9 +87,7 @@ return true;
 
 function preload() {
   return `${installer()}
-// ---- electron/src/expose.js ----
-${moduleBody('electron/src/expose.js')}
-`;
+${sources('electron/src/expose.js')}`;
 }
 
 /** The generated files by path, relative to the package. */
