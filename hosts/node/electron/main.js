@@ -75,8 +75,10 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
     } else if (!entry.ended) {
       entry.ended = true;
       if (live.get(key) === entry) live.delete(key);
-      entry.send({ type: 'error', error: 'aborted', message: 'recognition was aborted' });
-      entry.send({ type: 'end' });
+      if (!entry.silent) {
+        entry.send({ type: 'error', error: 'aborted', message: 'recognition was aborted' });
+        entry.send({ type: 'end' });
+      }
     }
   };
   const abortFrame = (key) => {

@@ -114,6 +114,14 @@ async function untilEnd(window, timeout) {
   assert.deepEqual(window.errors, []);
   return seen(window);
 }
+// Polls a condition in this process for up to 10 seconds.
+async function until(condition, what) {
+  for (let tries = 0; tries < 100; tries += 1) {
+    if (condition()) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.fail(`waited in vain for ${what}`);
+}
 const types = (events) => events.map((event) => (typeof event === 'string' ? event : Object.keys(event)[0]));
 const finalsOf = (events) => events.findLast((event) => event.result)?.result.filter((result) => result.isFinal) ?? [];
 
@@ -299,14 +307,14 @@ test("a page put in Chromium's back/forward cache mid-recognition: ended before 
     const window = await open(ipcMain, page, { origin: httpOrigin });
     try {
       await press(window, '#start');
-      await window.page.waitForFunction(() => seen.includes('start'), { timeout: 10000, polling: 50 });
+      await until(() => recordStreams(soundServer) === 1, 'the helper capturing');
       await window.page.goto(`${httpOrigin}/${elsewhere}`);
       await window.page.goBack();
       const restored = await seen(window);
       assert.deepEqual(restored, ['pageshow false', 'start', { error: 'aborted' }, 'end', 'pageshow true']);
+      await until(() => recordStreams(soundServer) === 0, "the helper's end");
       await press(window, '#start');
       await window.page.waitForFunction(() => seen.filter((e) => e === 'start').length === 2, { timeout: 10000, polling: 50 });
-      assert.equal(recordStreams(soundServer), 1);
       assert.deepEqual(window.errors, []);
     } finally {
       await window.page.close();

@@ -242,6 +242,25 @@ test("without allow, only the app's own content is served", () => {
   }
 });
 
+test('while the app is asked: abort() ends at once and starts no helper; stop() stops once started', async () => {
+  const answers = [];
+  const allow = ({ url, origin }) =>
+    new Promise((resolve) => answers.push(() => resolve(url === 'file:///index.html' && origin === 'file://')));
+  const { world } = window({ script: 'stop-wait', serve: { allow } });
+  const readLog = freshLog();
+  const aborted = recordInPage(world, 'recognition.start();', { name: 'first' });
+  await until(() => answers.length === 1, 'the question');
+  world.run('first.abort()');
+  assert.deepEqual(await aborted, ['error aborted', 'end']);
+  answers[0]();
+  // Allowed, and stopped before the answer: it starts, then stops.
+  const stopped = recordInPage(world, 'recognition.start(); recognition.stop();', { name: 'second' });
+  await until(() => answers.length === 2, 'the second question');
+  answers[1]();
+  assert.deepEqual((await stopped).filter((event) => Array.isArray(event) || event === 'end'), [['hello'], 'end']);
+  assert.equal(readLog().filter((entry) => entry.argv).length, 1);
+});
+
 test('options the server refuses at once', () => {
   for (const [options, error] of [
     [{ maxRecognitions: 0 }, RangeError],

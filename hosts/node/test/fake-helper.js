@@ -109,8 +109,8 @@ const scripts = {
   ],
   empty: [['out', result('')], ['out', end]],
   // Nobody speaks: nothing, or results without words, until its input ends
-  // (it ignores SIGTERM so that it sees that end).
-  silent: [['trap', 'SIGTERM'], ['untilInputEnd']],
+  // (the second ignores SIGTERM so that it sees that end).
+  silent: [['untilInputEnd']],
   'silent-results': [['trap', 'SIGTERM'], ['out', result('')], ['wait', 50], ['out', result(' ')], ['untilInputEnd']],
   // Its end event, then it hangs, ignoring SIGTERM.
   'end-hang': [['trap', 'SIGTERM'], ['out', result('hello')], ['out', end], ['wait', 30000]],

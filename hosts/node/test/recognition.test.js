@@ -337,13 +337,14 @@ const cases = [
     script: 'silent',
     options: { noSpeechTimeout: 300 },
     continuous: false,
+    // End comes once the helper has exited: it was ended, whether it had started listening or not.
     expect: ['start', { error: 'no-speech', message: /no speech was heard within 0.3 seconds/ }, 'end'],
-    inputEnds: true,
   },
   {
     name: 'results without words are no speech either (continuous true)',
     script: 'silent-results',
-    options: { noSpeechTimeout: 300 },
+    // Longer than the fake's start-up: its results without words came first.
+    options: { noSpeechTimeout: 1500 },
     expect: ['start', { error: 'no-speech', message: /no speech was heard/ }, 'end'],
     inputEnds: true,
   },
