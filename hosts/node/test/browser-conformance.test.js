@@ -1,18 +1,32 @@
 // The page's classes against the table of the Web Speech API draft's members
-// (test/idl-table.js) in a real browser engine: Debian's Chromium loads
-// electron/page.cjs as a classic script into a blank page, as a page does
-// where the preload cannot define the class, over a channel that answers as
-// the main process does. The binding's rules are checked by the same function
-// as in Node (test/idl-checks.js).
+// (test/idl-table.js) in a real browser engine, Debian's Chromium, loaded both
+// ways an app loads them: defined by the preload (electron/default-preload.cjs
+// through the bridge's executeInMainWorld, test/browser/harness.js), and
+// electron/page.cjs loaded by a blank page as a classic script. A main process
+// stand-in answers a start with one final result. The binding's rules are
+// checked by the same function as in Node (test/idl-checks.js).
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
-import { launchChromium } from './browser/harness.js';
+import { FakeIpcMain, launchChromium, openWindow } from './browser/harness.js';
 import { checkInterfaces } from './idl-checks.js';
 import { interfaces } from './idl-table.js';
 
 const pageSource = readFileSync(new URL('../electron/page.cjs', import.meta.url), 'utf8');
+const preloadFile = fileURLToPath(new URL('../electron/default-preload.cjs', import.meta.url));
+
+// What the main process answers a start with, for a helper that heard "hello world".
+const heard = [
+  { type: 'start' },
+  {
+    type: 'result',
+    resultIndex: 0,
+    results: [{ isFinal: true, alternatives: [{ transcript: 'hello world', confidence: 1 }] }],
+  },
+  { type: 'end' },
+];
 
 let chromium;
 before(async () => {
@@ -22,29 +36,40 @@ after(async () => {
   await chromium?.close();
 });
 
-// The preload's channel as the page sees it, answering a start as the main
-// process does for a helper that heard "hello world": one final result, then
-// the end.
-function channel() {
+// The preload's channel as the page sees it, answering a start with `answers`.
+function channel(answers) {
   let deliver = () => {};
   window.vornicSpeech = Object.freeze({
     send(message) {
       if (message.command !== 'start') return;
-      const { id } = message;
-      const result = {
-        isFinal: true,
-        alternatives: [{ transcript: 'hello world', confidence: 1 }],
-      };
       setTimeout(() => {
-        deliver({ id, type: 'start' });
-        deliver({ id, type: 'result', resultIndex: 0, results: [result] });
-        deliver({ id, type: 'end' });
+        for (const answer of answers) deliver({ id: message.id, ...answer });
       });
     },
     listen(callback) {
       deliver = callback;
     },
   });
+}
+
+// A page with the classes, loaded `how`; the main process is a stand-in
+// that answers every start as `channel` does.
+async function pageWithClasses(how) {
+  if (how === 'page.cjs loaded by the page') {
+    const page = await chromium.browser.newPage();
+    await page.goto('about:blank');
+    await page.evaluate(channel, heard);
+    await page.addScriptTag({ content: pageSource });
+    return page;
+  }
+  const ipcMain = new FakeIpcMain();
+  ipcMain.on('vornic-speech', (event, message) => {
+    if (message?.command !== 'start') return;
+    for (const answer of heard) event.senderFrame.send('vornic-speech', { id: message.id, ...answer });
+  });
+  const { page } = await openWindow(chromium.browser, { ipcMain, preload: preloadFile, executeInMainWorld: true });
+  await page.goto('about:blank');
+  return page;
 }
 
 // An object of each interface, as page code gets it: results from a
@@ -77,49 +102,48 @@ async function pageInstances() {
   };
 }
 
-test('every interface of the page as the Web IDL binding of the draft shapes it (Chromium)', async () => {
-  const page = await chromium.browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  try {
-    await page.goto('about:blank');
-    await page.evaluate(channel);
-    await page.addScriptTag({ content: pageSource });
-    await page.evaluate(pageInstances);
-    const names = [...interfaces.map((row) => row.name), 'Event', 'EventTarget'];
-    const results = await page.evaluate(
-      async (source, table, names) => {
-        const check = (0, eval)(`(${source})`);
-        const classes = Object.fromEntries(names.map((name) => [name, globalThis[name]]));
-        return check({ classes, instances: window.conformanceInstances, table });
-      },
-      checkInterfaces.toString(),
-      interfaces,
-      names,
-    );
-    const failed = results.filter((result) => !result.ok);
-    for (const row of interfaces) {
-      assert.ok(
-        results.some((result) => result.check.startsWith(`${row.name}:`)),
-        `no check of ${row.name}`,
+for (const how of ['defined by the preload', 'page.cjs loaded by the page']) {
+  test(`every interface of the page as the Web IDL binding of the draft shapes it (Chromium, ${how})`, async () => {
+    const page = await pageWithClasses(how);
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    try {
+      await page.evaluate(pageInstances);
+      const names = [...interfaces.map((row) => row.name), 'Event', 'EventTarget'];
+      const results = await page.evaluate(
+        async (source, table, names) => {
+          const check = (0, eval)(`(${source})`);
+          const classes = Object.fromEntries(names.map((name) => [name, globalThis[name]]));
+          return check({ classes, instances: window.conformanceInstances, table });
+        },
+        checkInterfaces.toString(),
+        interfaces,
+        names,
       );
+      const failed = results.filter((result) => !result.ok);
+      for (const row of interfaces) {
+        assert.ok(
+          results.some((result) => result.check.startsWith(`${row.name}:`)),
+          `no check of ${row.name}`,
+        );
+      }
+      assert.deepEqual(
+        failed.map(({ check, detail }) => `${check}: ${detail}`),
+        [],
+        `${failed.length} of ${results.length} checks failed`,
+      );
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
     }
-    assert.deepEqual(
-      failed.map(({ check, detail }) => `${check}: ${detail}`),
-      [],
-      `${failed.length} of ${results.length} checks failed`,
-    );
-    assert.deepEqual(errors, []);
-  } finally {
-    await page.close();
-  }
-});
+  });
+}
 
 test('start(audioTrack) in the page: checked as the draft asks, then "audio-capture" (the helper takes no track)', async () => {
   const page = await chromium.browser.newPage();
   try {
     await page.goto('about:blank');
-    await page.evaluate(channel);
+    await page.evaluate(channel, heard);
     await page.addScriptTag({ content: pageSource });
     const outcome = await page.evaluate(async () => {
       const thrown = (body) => {
