@@ -68,6 +68,27 @@ TEST(HelperProcess, NoSoundServerIsAudioCapture) {
   EXPECT_EQ(helper.errorOutput(), "");
 }
 
+// Input already at its end when the helper starts is a cancel, whatever start-up would meet
+// next: here a sound server that cannot be reached, which would be "audio-capture". A "stop"
+// written before the start ends with the end event alone.
+TEST(HelperProcess, InputWrittenBeforeTheStartComesBeforeTheSoundServer) {
+  struct Case {
+    std::string written;
+    bool ended;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {{"", true, {}}, {"stop\n", false, {R"({"type":"end"})"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written + (c.ended ? "(end)" : ""));
+    HelperProcess helper(
+        {"en-US"}, {{"PULSE_SERVER", "unix:/nonexistent/native"}},
+        StreamSetup{.writtenBeforeStart = c.written, .inputEndedBeforeStart = c.ended});
+    ASSERT_EQ(helper.waitForExit(patience), 0);
+    EXPECT_EQ(helper.lines(), c.expected);
+    EXPECT_EQ(helper.errorOutput(), "");
+  }
+}
+
 struct SpeechTest : ::testing::Test {
   PrivateSoundServer server;
 };
@@ -287,6 +308,55 @@ TEST_F(SpeechTest, AnIgnoredHangupStaysIgnored) {
   helper.write("stop\n");
   ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound));
   EXPECT_EQ(helper.waitForExit(patience), 0);
+}
+
+// A host that writes "stop" with the start, into the pipe before the helper runs or right after
+// the spawn, gets the end event alone, and the microphone is never opened.
+TEST_F(SpeechTest, StopWrittenWithTheStartEndsAloneWithoutOpeningTheMicrophone) {
+  PipeFeeder feeder(server, {"silence:60"});
+  RecordStreamWatch watch(server);
+  for (const bool beforeTheStart : {true, false}) {
+    for (int run = 0; run < 5; ++run) {
+      SCOPED_TRACE((beforeTheStart ? "written before the start, run " : "right after, run ") +
+                   std::to_string(run));
+      HelperProcess helper({"en-US"}, environmentFor(server),
+                           StreamSetup{.writtenBeforeStart = beforeTheStart ? "stop\n" : ""});
+      if (!beforeTheStart) helper.write("stop\n");
+      EXPECT_EQ(helper.waitForExit(patience), 0);
+      EXPECT_EQ(helper.lines(), std::vector<std::string>{R"({"type":"end"})"});
+      EXPECT_EQ(helper.errorOutput(), "");
+    }
+  }
+  EXPECT_EQ(watch.opened(), 0) << "record streams opened on the server";
+  // The watch does see one: a helper that listens.
+  HelperProcess listening({"en-US"}, environmentFor(server));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(watch.opened(), 1);
+}
+
+// A host whose spawning thread blocks SIGTERM, SIGINT and SIGHUP (as signalfd users do) and does
+// not reset the mask: the helper still cancels on each, while it listens and when the signal is
+// sent at once after the spawn, before the helper could set its handler; blocked until then, it
+// waits for the handler rather than killing the helper.
+TEST_F(SpeechTest, SignalsBlockedAtTheStartStillCancel) {
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const bool atOnce : {true, false}) {
+      SCOPED_TRACE(std::string(sigabbrev_np(number)) + (atOnce ? ", at once" : ", listening"));
+      // Each listening run hears the recording from its start.
+      PipeFeeder feeder(server, {librivoxFile(firstRecording), "silence:60"});
+      HelperProcess helper({"en-US"}, environmentFor(server),
+                           StreamSetup{.terminationSignalsBlocked = true});
+      if (!atOnce) {
+        ASSERT_TRUE(waitForAResult(helper));
+      }
+      ASSERT_EQ(::kill(helper.processId(), number), 0);
+      EXPECT_EQ(helper.waitForExit(Seconds(3)), 0);
+      for (const auto& line : helper.lines()) {
+        EXPECT_TRUE(resultText(line)) << "a cancel writes no event";
+      }
+      EXPECT_EQ(helper.errorOutput(), "");
+    }
+  }
 }
 
 TEST_F(SpeechTest, StopInSilenceIsNoSpeechWithinTheBound) {
