@@ -2,6 +2,7 @@
 // whose microphone plays recorded LibriVox speech at real-time pace.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -87,6 +88,45 @@ TEST(HelperProcess, InputWrittenBeforeTheStartComesBeforeTheSoundServer) {
     EXPECT_EQ(helper.lines(), c.expected);
     EXPECT_EQ(helper.errorOutput(), "");
   }
+}
+
+// A model that cannot serve is refused at start-up, before any sound server is needed: one with
+// no words is no model ("language-not-supported"), one whose acoustic model cannot be read is a
+// model the helper cannot use ("service-not-allowed").
+TEST(HelperProcess, AModelThatCannotServeIsRefusedAtStartUp) {
+  {
+    const TemporaryFolder root("vornic-wordless-model");
+    makeBrokenModel(root.path(), "en-us", "en-us.dict", std::string());
+    HelperProcess helper({"en-US"}, {{"VORNIC_MODEL_DIR", root.path()}});
+    ASSERT_EQ(helper.waitForExit(patience), 0);
+    EXPECT_EQ(helper.lines(),
+              (std::vector<std::string>{R"({"type":"error","error":"language-not-supported"})",
+                                        R"({"type":"end"})"}));
+    EXPECT_EQ(helper.errorOutput(), "");
+  }
+  const TemporaryFolder root("vornic-closed-model");
+  makeBrokenModel(root.path(), "en-us", "en-us/no-such-file", std::nullopt);
+  namespace fs = std::filesystem;
+  fs::permissions(root.path(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+  fs::permissions(fs::path(root.path()) / "en-us" / "en-us", fs::perms::owner_all);
+  // Permissions do not hold for root: then the helper runs as nobody, as a host's user would.
+  std::vector<std::string> arguments{"en-US"};
+  std::string binary = builtHelper();
+  if (::geteuid() == 0) {
+    arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", binary, "en-US"};
+    binary = "setpriv";
+  } else {
+    fs::permissions(fs::path(root.path()) / "en-us" / "en-us", fs::perms::none);
+  }
+  HelperProcess helper(arguments, {{"VORNIC_MODEL_DIR", root.path()}}, {}, binary);
+  ASSERT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(helper.lines(),
+            (std::vector<std::string>{R"({"type":"error","error":"service-not-allowed"})",
+                                      R"({"type":"end"})"}));
+  EXPECT_EQ(helper.errorOutput(), "");
+  fs::permissions(fs::path(root.path()) / "en-us" / "en-us", fs::perms::owner_all);
 }
 
 struct SpeechTest : ::testing::Test {
