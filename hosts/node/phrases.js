@@ -8,8 +8,8 @@
 // end of their last word there). The alignment stays anchored there: a new
 // transcript that still starts with those characters leaves the finals where
 // they were, and only the words after them are read. One that differs inside
-// them is aligned word by word from the first word that differs, against the
-// words that stood there before. Either way a line costs in proportion to what
+// them is aligned word by word from the first word that differs, against as
+// many of the finals' last words. Either way a line costs in proportion to what
 // changed and to the open words, not to the length of the session, and a
 // revision of words already final changes no final.
 
@@ -44,6 +44,17 @@ function endOfWordBefore(text, at) {
   let end = at;
   while (end > 0 && isSpace(text, end - 1)) end -= 1;
   return end;
+}
+
+// The last `count` words of the finals, in order, read from their end.
+function lastWords(finals, count) {
+  const found = [];
+  for (let i = finals.length - 1; i >= 0 && found.length < count; i -= 1) {
+    for (let j = finals[i].length - 1; j >= 0 && found.length < count; j -= 1) {
+      found.push(finals[i][j]);
+    }
+  }
+  return found.reverse();
 }
 
 // How many characters `a` and `b` share at their start. startsWith compares
@@ -117,9 +128,12 @@ export function follow(phrases, transcript, tally) {
     if (tally) tally.words += words.length;
   } else {
     // Realigned from the first word that differs; before it both are the same.
+    // The words of the finals that stood there are matched, not the
+    // transcript's earlier version of them, which the recogniser may have
+    // revised in between without a final changing.
     let from = sharedStart(kept, transcript);
     while (from > 0 && !isSpace(kept, from - 1)) from -= 1;
-    const before = wordsFrom(kept, from).map(({ word }) => word);
+    const before = lastWords(phrases.finals, wordsFrom(kept, from).length);
     const fresh = wordsFrom(transcript, from);
     if (tally) tally.words += before.length + fresh.length;
     const standFor = alignedPrefix(before, fresh.map(({ word }) => word), tally);

@@ -79,6 +79,11 @@ const cases = [
     ['he was not an ill', ' disposed', ' young man…'],
   ],
   [
+    'a revision back to the finals\' words is matched against the finals',
+    ['he was not an ill', null, 'he was knot an ill disposed', 'he was not and ill-disposed young man'],
+    ['he was not an ill', ' and ill-disposed young man…'],
+  ],
+  [
     'a revision is found however long the finals before it',
     [
       Array.from({ length: 500 }, (_, i) => `w${i}`).join(' '),
