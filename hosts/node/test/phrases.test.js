@@ -70,17 +70,35 @@ const cases = [
   ],
   [
     'a split in an earlier phrase leaves the later ones where they were',
-    ['i cannot go', null, 'i cannot go home now', null, 'i can not go home now', 'i can not go home now please'],
+    [
+      'i cannot go',
+      null,
+      'i cannot go home now',
+      null,
+      'i can not go home now',
+      'i can not go home now please',
+    ],
     ['i cannot go', ' home now', ' please…'],
   ],
   [
     'finals that no longer match stay anchored: later words are read after them',
-    ['he was not an ill', null, 'he was knot an ill disposed', null, 'he was knot an ill disposed young man'],
+    [
+      'he was not an ill',
+      null,
+      'he was knot an ill disposed',
+      null,
+      'he was knot an ill disposed young man',
+    ],
     ['he was not an ill', ' disposed', ' young man…'],
   ],
   [
     'a revision back to the finals\' words is matched against the finals',
-    ['he was not an ill', null, 'he was knot an ill disposed', 'he was not and ill-disposed young man'],
+    [
+      'he was not an ill',
+      null,
+      'he was knot an ill disposed',
+      'he was not and ill-disposed young man',
+    ],
     ['he was not an ill', ' and ill-disposed young man…'],
   ],
   [
