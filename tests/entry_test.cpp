@@ -179,5 +179,46 @@ TEST_F(EntryTest, StopWhilePromptIsOpenEndsAtOnceAndNeverOpensTheMicrophone) {
   EXPECT_FALSE(p.log.contains("engine.start"));
 }
 
+// A host that writes "stop" together with the start, or has already closed its end, gets what it
+// asked for and nothing else, though both permissions are on record and the gate posts the start
+// at once: the session ends before it would open the microphone.
+TEST(EntryWrittenWithTheStart, StopOrEndOfInputComesBeforeTheStart) {
+  struct Case {
+    std::vector<std::string> written;
+    bool ended;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {{"stop"}, false, {endLine}}, {{"hello", "stop"}, false, {endLine}},
+      {{"stop"}, true, {endLine}},  {{}, true, {}},
+      {{"Stop"}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.written) + (c.ended ? " then the end" : ""));
+    FakePlatform p;
+    Helper helper(p.platform);
+    p.in = fakes::FakeStandardInput(c.written);
+    p.in.writtenAtStart = c.written.size();
+    p.in.endWrittenAtStart = c.ended;
+    helper.startUp({"vornic-speech", "en-US"});
+    EXPECT_THROW(p.mainQueue.runReady(), ProcessExited);
+    EXPECT_EQ(fakes::eventLines(p.out), c.expected);
+    EXPECT_EQ(p.process.statuses(), std::vector<int>{0});
+    EXPECT_FALSE(p.log.contains("input.outputFormat:0"));
+    EXPECT_FALSE(p.log.contains("engine.start"));
+  }
+}
+
+// What comes later is the control thread's: the first look takes only what was there.
+TEST_F(EntryTest, LinesWrittenLaterAreLeftToTheControlThread) {
+  p.in = fakes::FakeStandardInput({"stop"});
+  helper.startUp({"vornic-speech", "en-US"});
+  EXPECT_EQ(p.mainQueue.runReady(), 1);
+  EXPECT_TRUE(sessionStarted());
+  ASSERT_EQ(p.threads.bodies.size(), 1u);
+  EXPECT_THROW(p.threads.bodies.front()(), ProcessExited);  // reads the stop, then the end
+  EXPECT_EQ(p.mainQueue.pendingCount(), 2u);
+}
+
 }  // namespace
 }  // namespace vornic

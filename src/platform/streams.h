@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vornic {
 
@@ -27,6 +28,12 @@ class StandardError {
   virtual void write(std::string_view bytes) = 0;
 };
 
+// What the host had written when it was asked for (StandardInput::readWrittenLines).
+struct WrittenLines {
+  std::vector<std::string> lines;  // complete lines, as readLine returns them
+  bool ended = false;              // the end of input came after them
+};
+
 class StandardInput {
  public:
   virtual ~StandardInput() = default;
@@ -35,6 +42,11 @@ class StandardInput {
   // longer than maxLength is returned cut to maxLength + 1 bytes, so that it
   // can never equal a command, and its tail is discarded as it is read.
   virtual std::optional<std::string> readLine(std::size_t maxLength) = 0;
+  // Without waiting: the complete lines among what the host has already written, and whether
+  // its end came after them; a bounded amount (about a buffer's worth), whatever the host sends.
+  // A line still under way is kept for the next call of either. One reader at a time: a thread
+  // that starts after this returns may carry on with readLine.
+  virtual WrittenLines readWrittenLines(std::size_t maxLength) = 0;
 };
 
 }  // namespace vornic

@@ -52,6 +52,9 @@ void Helper::startUp(std::vector<std::string> commandLine) {
       SessionServices{platform.audio, platform.speech, platform.mainQueue, events, platform.err,
                       platform.system, platform.process, values.finalResultTimeout});
 
+  // Taken here rather than on the control thread, so that what the host wrote with the start is
+  // ordered before the gate's start; on Linux the gate posts that start at once.
+  postWrittenControlLines(platform.in, platform.mainQueue, *values.session);
   platform.threads.detach([this] {
     readControlLines(platform.in, platform.mainQueue, *values.session, platform.sleeper,
                      platform.process);

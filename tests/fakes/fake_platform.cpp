@@ -134,6 +134,18 @@ std::optional<std::string> FakeStandardInput::readLine(std::size_t maxLength) {
   return line;
 }
 
+WrittenLines FakeStandardInput::readWrittenLines(std::size_t maxLength) {
+  ++reads;
+  WrittenLines written;
+  while (next < std::min(writtenAtStart, lines.size())) {
+    std::string line = lines[next++];
+    if (line.size() > maxLength) line.resize(maxLength + 1);
+    written.lines.push_back(std::move(line));
+  }
+  written.ended = endWrittenAtStart && next >= lines.size();
+  return written;
+}
+
 namespace {
 std::string quoted(const std::string& text) {
   std::string out = "\"";

@@ -102,12 +102,17 @@ class FakeStandardError final : public StandardError {
   CallLog written;
 };
 
-// Hands out scripted lines, then the end of input.
+// Hands out scripted lines, then the end of input. The first writtenAtStart of them (and the
+// end, with endWrittenAtStart) were written before the helper started, so readWrittenLines finds
+// them; the rest come later, to readLine only.
 class FakeStandardInput final : public StandardInput {
  public:
   explicit FakeStandardInput(std::vector<std::string> lines = {}) : lines(std::move(lines)) {}
   std::optional<std::string> readLine(std::size_t maxLength) override;
+  WrittenLines readWrittenLines(std::size_t maxLength) override;
   int reads = 0;
+  std::size_t writtenAtStart = 0;
+  bool endWrittenAtStart = false;
 
  private:
   std::vector<std::string> lines;

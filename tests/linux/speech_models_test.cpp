@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,12 +20,14 @@ namespace vornic {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::makeBrokenModel;
 
 class ModelFolder : public testing::Test {
  protected:
+  // Any file of a model; as a dictionary, one with a word.
   void touch(const fs::path& relative) {
     fs::create_directories((root / relative).parent_path());
-    std::ofstream(root / relative) << "x";
+    std::ofstream(root / relative) << "x X\n";
   }
 
   const testsupport::TemporaryFolder folder{"vornic-models"};
@@ -116,6 +122,58 @@ TEST_F(ModelFolder, SkipsAModelWhoseDictionaryIsNotUtf8) {
   std::vector<std::string> identifiers;
   for (const SpeechModel& model : findSpeechModels(root)) identifiers.push_back(model.identifier);
   EXPECT_EQ(identifiers, std::vector<std::string>{"fr-ca"});
+}
+
+// A model with no words is no model: real speech would only ever give "no-speech". Words are
+// lines of a word and its phones, as the library loads them; a zero byte makes no text file.
+TEST_F(ModelFolder, SkipsAModelWhoseDictionaryHasNoWord) {
+  const std::string piece(64 * 1024, 'a');  // the check's piece size
+  const std::vector<std::tuple<std::string, std::string, bool>> dictionaries{
+      {"empty", "", false},
+      {"blank-lines", "\n \t\r\n\n", false},
+      {"comments-only", ";; the words\n## go here\n", false},
+      {"words-without-phones", "hello\nworld\n", false},
+      {"zero-byte", std::string("hello HH AH\0 L OW\n", 18), false},
+      {"word-after-comment", ";; the words\nhello HH AH L OW\n", true},
+      {"last-line-without-feed", "hello HH AH L OW", true},
+      {"tab-separated", "\xc3\xa9t\xc3\xa9\tEY T EY\n", true},
+      // A sequence split between two pieces is whole; one cut at the end of the file is not.
+      {"sequence-across-pieces", "caf\xc3\xa9 K AE F EY\n" + piece.substr(17) + "\xc3\xa9\n", true},
+      {"sequence-cut-at-end", "caf K AE F\n" + piece + "\xc3", false},
+  };
+  std::vector<std::string> expected;
+  for (const auto& [name, dictionary, offered] : dictionaries) {
+    touch(name + "/" + name + "/mdef");
+    touch(name + "/" + name + ".lm");
+    std::ofstream(root / name / (name + ".dict"), std::ios::binary) << dictionary;
+    if (offered) expected.push_back(name);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> identifiers;
+  for (const SpeechModel& model : findSpeechModels(root)) identifiers.push_back(model.identifier);
+  EXPECT_EQ(identifiers, expected);
+}
+
+long peakResidentKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A file named like a dictionary may be anything: here 30 GiB of zero bytes that take no disk, in
+// a locale folder beside Debian's English model. It is read in pieces, and given up at the first.
+TEST_F(ModelFolder, AHugeDictionaryBesideTheRealModelIsReadInBoundedMemory) {
+  makeBrokenModel(root, "en-us", "en-us/no-such-file", std::nullopt);
+  makeBrokenModel(root, "xx", "xx.dict", std::string());
+  fs::resize_file(root / "xx" / "xx.dict", std::uintmax_t{30} << 30);
+
+  const long before = peakResidentKiB();
+  const std::vector<SpeechModel> models = findSpeechModels(root);
+  EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "KiB more at the peak";
+  ASSERT_EQ(models.size(), 1u);
+  EXPECT_EQ(models[0].identifier, "en-us");
+  EXPECT_EQ(fs::canonical(models[0].dictionary),
+            fs::canonical(testsupport::modelRoot() / "en-us/cmudict-en-us.dict"));
 }
 
 TEST(DefaultModelRoot, HonoursTheEnvironment) {

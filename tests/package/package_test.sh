@@ -106,16 +106,29 @@ else
 fi
 
 # Debian's hardening, on the binary as packed: PIE, read-only relocations bound at
-# start (RELRO, BIND_NOW), the stack protector and fortified libc calls.
-# hardening-check exits non-zero when any is missing. It also asks for control-flow
-# protection, which dpkg-buildflags gives only from dpkg 1.22 (not in Debian 12):
-# required where the flags scripts/package asks for include it.
+# start (RELRO, BIND_NOW), the stack protector, fortified libc calls, stack clash
+# protection and control-flow protection (the last two added by scripts/package where
+# Debian 12's dpkg-buildflags leaves them out). hardening-check exits non-zero when
+# any is missing, with no option. Control-flow protection shows as a property note
+# that the linker keeps only when every object linked carries it, the C library's
+# start files included; Debian 12's (glibc 2.36) carry none, so no program linked
+# there has the note (/bin/ls neither). There, and only there, the check is left to
+# the code itself: the helper's functions must begin with the endbr64 landing pads
+# that -fcf-protection puts there (a build without it has two, from the compiler's
+# own start files).
 if ! command -v hardening-check >/dev/null; then
   fail "hardening-check is not installed (scripts/install-deps installs devscripts)"
 else
   options=()
-  [[ $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) == *-fcf-protection* ]] ||
+  start_files=$(c++ -print-file-name=crti.o)
+  if [[ $(dpkg --print-architecture) == amd64 ]] &&
+    ! readelf -n "$start_files" | grep -q 'x86 feature: IBT, SHSTK'; then
     options+=(--nocfprotection)
+    landing_pads=$(objdump -d "$helper" | grep -c endbr64 || true)
+    echo "control-flow protection: the C library's start files have no property note;" \
+      "$landing_pads endbr64 landing pads in the helper"
+    [[ $landing_pads -gt 100 ]] || fail "the helper is not built with -fcf-protection"
+  fi
   hardening_status=0
   hardening=$(hardening-check "${options[@]}" "$helper" 2>&1) || hardening_status=$?
   echo "${hardening/#"$helper"/vornic-speech}"

@@ -88,6 +88,57 @@ TEST(PosixStandardInput, OverlongLinesAreCutAsTheyAreReadAndNeverEqualACommand) 
   EXPECT_EQ(lines[4], std::nullopt);
 }
 
+// The first look at start-up: what the host wrote before the helper ran, taken without waiting
+// (the pipe is blocking and its writer still open); the line under way is finished by readLine.
+TEST(PosixStandardInput, WrittenLinesAreTakenWithoutWaitingAndTheRestIsLeftToReadLine) {
+  for (const bool nonBlocking : {false, true}) {
+    SCOPED_TRACE(nonBlocking ? "non-blocking" : "blocking");
+    Pipe pipe;
+    if (nonBlocking) ::fcntl(pipe.read, F_SETFL, O_NONBLOCK);
+    PosixStandardInput in(pipe.read);
+    EXPECT_EQ(in.readWrittenLines(64).lines, std::vector<std::string>{}) << "nothing written";
+    writeAll(pipe.write, "hello\r\nstop\nst");
+    WrittenLines written = in.readWrittenLines(64);
+    EXPECT_EQ(written.lines, (std::vector<std::string>{"hello", "stop"}));
+    EXPECT_FALSE(written.ended);
+    EXPECT_EQ(in.readWrittenLines(64).lines, std::vector<std::string>{});
+    writeAll(pipe.write, "op\nlast");
+    pipe.closeWrite();
+    EXPECT_EQ(in.readLine(64), "stop");
+    EXPECT_EQ(in.readLine(64), "last");
+    EXPECT_EQ(in.readLine(64), std::nullopt);
+  }
+  // Written and ended before the look: all of it, and the end.
+  Pipe pipe;
+  writeAll(pipe.write, "stop\nstop");
+  pipe.closeWrite();
+  PosixStandardInput in(pipe.read);
+  const WrittenLines written = in.readWrittenLines(64);
+  EXPECT_EQ(written.lines, (std::vector<std::string>{"stop", "stop"}));
+  EXPECT_TRUE(written.ended);
+  EXPECT_EQ(in.readLine(64), std::nullopt);
+}
+
+// A host that floods its input before the start: one look takes one read's worth, no more.
+TEST(PosixStandardInput, AFloodWrittenBeforeTheStartIsTakenInOneBoundedLook) {
+  Pipe pipe;
+  ::fcntl(pipe.write, F_SETFL, O_NONBLOCK);
+  std::string flood;
+  for (int i = 0; i < 8192; ++i) flood += "y\n";
+  std::size_t put = 0;
+  while (put < flood.size()) {
+    const ssize_t n = ::write(pipe.write, flood.data() + put, flood.size() - put);
+    if (n <= 0) break;
+    put += static_cast<std::size_t>(n);
+  }
+  ASSERT_GT(put, 8192u);
+  PosixStandardInput in(pipe.read);
+  const WrittenLines written = in.readWrittenLines(64);
+  EXPECT_GT(written.lines.size(), 0u);
+  EXPECT_LE(written.lines.size() * 2, 2 * 4096u) << "about a buffer's worth of the 16 KiB";
+  EXPECT_FALSE(written.ended);
+}
+
 TEST(PosixStandardOutput, LinesFromTwoThreadsNeverInterleave) {
   Pipe pipe;
   PosixStandardOutput out(pipe.write);

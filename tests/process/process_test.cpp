@@ -2,6 +2,7 @@
 // whose microphone plays recorded LibriVox speech at real-time pace.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,6 +67,66 @@ TEST(HelperProcess, NoSoundServerIsAudioCapture) {
   EXPECT_EQ(helper.lines(), (std::vector<std::string>{R"({"type":"error","error":"audio-capture"})",
                                                       R"({"type":"end"})"}));
   EXPECT_EQ(helper.errorOutput(), "");
+}
+
+// Input already at its end when the helper starts is a cancel, whatever start-up would meet
+// next: here a sound server that cannot be reached, which would be "audio-capture". A "stop"
+// written before the start ends with the end event alone.
+TEST(HelperProcess, InputWrittenBeforeTheStartComesBeforeTheSoundServer) {
+  struct Case {
+    std::string written;
+    bool ended;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {{"", true, {}}, {"stop\n", false, {R"({"type":"end"})"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written + (c.ended ? "(end)" : ""));
+    HelperProcess helper(
+        {"en-US"}, {{"PULSE_SERVER", "unix:/nonexistent/native"}},
+        StreamSetup{.writtenBeforeStart = c.written, .inputEndedBeforeStart = c.ended});
+    ASSERT_EQ(helper.waitForExit(patience), 0);
+    EXPECT_EQ(helper.lines(), c.expected);
+    EXPECT_EQ(helper.errorOutput(), "");
+  }
+}
+
+// A model that cannot serve is refused at start-up, before any sound server is needed: one with
+// no words is no model ("language-not-supported"), one whose acoustic model cannot be read is a
+// model the helper cannot use ("service-not-allowed").
+TEST(HelperProcess, AModelThatCannotServeIsRefusedAtStartUp) {
+  {
+    const TemporaryFolder root("vornic-wordless-model");
+    makeBrokenModel(root.path(), "en-us", "en-us.dict", std::string());
+    HelperProcess helper({"en-US"}, {{"VORNIC_MODEL_DIR", root.path()}});
+    ASSERT_EQ(helper.waitForExit(patience), 0);
+    EXPECT_EQ(helper.lines(),
+              (std::vector<std::string>{R"({"type":"error","error":"language-not-supported"})",
+                                        R"({"type":"end"})"}));
+    EXPECT_EQ(helper.errorOutput(), "");
+  }
+  const TemporaryFolder root("vornic-closed-model");
+  makeBrokenModel(root.path(), "en-us", "en-us/no-such-file", std::nullopt);
+  namespace fs = std::filesystem;
+  fs::permissions(root.path(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+  fs::permissions(fs::path(root.path()) / "en-us" / "en-us", fs::perms::owner_all);
+  // Permissions do not hold for root: then the helper runs as nobody, as a host's user would.
+  std::vector<std::string> arguments{"en-US"};
+  std::string binary = builtHelper();
+  if (::geteuid() == 0) {
+    arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", binary, "en-US"};
+    binary = "setpriv";
+  } else {
+    fs::permissions(fs::path(root.path()) / "en-us" / "en-us", fs::perms::none);
+  }
+  HelperProcess helper(arguments, {{"VORNIC_MODEL_DIR", root.path()}}, {}, binary);
+  ASSERT_EQ(helper.waitForExit(patience), 0);
+  EXPECT_EQ(helper.lines(),
+            (std::vector<std::string>{R"({"type":"error","error":"service-not-allowed"})",
+                                      R"({"type":"end"})"}));
+  EXPECT_EQ(helper.errorOutput(), "");
+  fs::permissions(fs::path(root.path()) / "en-us" / "en-us", fs::perms::owner_all);
 }
 
 struct SpeechTest : ::testing::Test {
@@ -287,6 +348,55 @@ TEST_F(SpeechTest, AnIgnoredHangupStaysIgnored) {
   helper.write("stop\n");
   ASSERT_TRUE(helper.waitForLine(isEndLine, stopBound));
   EXPECT_EQ(helper.waitForExit(patience), 0);
+}
+
+// A host that writes "stop" with the start, into the pipe before the helper runs or right after
+// the spawn, gets the end event alone, and the microphone is never opened.
+TEST_F(SpeechTest, StopWrittenWithTheStartEndsAloneWithoutOpeningTheMicrophone) {
+  PipeFeeder feeder(server, {"silence:60"});
+  RecordStreamWatch watch(server);
+  for (const bool beforeTheStart : {true, false}) {
+    for (int run = 0; run < 5; ++run) {
+      SCOPED_TRACE((beforeTheStart ? "written before the start, run " : "right after, run ") +
+                   std::to_string(run));
+      HelperProcess helper({"en-US"}, environmentFor(server),
+                           StreamSetup{.writtenBeforeStart = beforeTheStart ? "stop\n" : ""});
+      if (!beforeTheStart) helper.write("stop\n");
+      EXPECT_EQ(helper.waitForExit(patience), 0);
+      EXPECT_EQ(helper.lines(), std::vector<std::string>{R"({"type":"end"})"});
+      EXPECT_EQ(helper.errorOutput(), "");
+    }
+  }
+  EXPECT_EQ(watch.opened(), 0) << "record streams opened on the server";
+  // The watch does see one: a helper that listens.
+  HelperProcess listening({"en-US"}, environmentFor(server));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(watch.opened(), 1);
+}
+
+// A host whose spawning thread blocks SIGTERM, SIGINT and SIGHUP (as signalfd users do) and does
+// not reset the mask: the helper still cancels on each, while it listens and when the signal is
+// sent at once after the spawn, before the helper could set its handler; blocked until then, it
+// waits for the handler rather than killing the helper.
+TEST_F(SpeechTest, SignalsBlockedAtTheStartStillCancel) {
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const bool atOnce : {true, false}) {
+      SCOPED_TRACE(std::string(sigabbrev_np(number)) + (atOnce ? ", at once" : ", listening"));
+      // Each listening run hears the recording from its start.
+      PipeFeeder feeder(server, {librivoxFile(firstRecording), "silence:60"});
+      HelperProcess helper({"en-US"}, environmentFor(server),
+                           StreamSetup{.terminationSignalsBlocked = true});
+      if (!atOnce) {
+        ASSERT_TRUE(waitForAResult(helper));
+      }
+      ASSERT_EQ(::kill(helper.processId(), number), 0);
+      EXPECT_EQ(helper.waitForExit(Seconds(3)), 0);
+      for (const auto& line : helper.lines()) {
+        EXPECT_TRUE(resultText(line)) << "a cancel writes no event";
+      }
+      EXPECT_EQ(helper.errorOutput(), "");
+    }
+  }
 }
 
 TEST_F(SpeechTest, StopInSilenceIsNoSpeechWithinTheBound) {

@@ -1,6 +1,7 @@
 #include "support/child_process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -90,6 +91,15 @@ pid_t startProgram(const std::vector<std::string>& arguments, const ProgramSetup
     }
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  }
+  short flags = 0;
+  posix_spawnattr_getflags(&attributes, &flags);
+  if (setup.terminationSignalsBlocked) {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&mask, number);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK));
   }
   pid_t pid = -1;
   const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());

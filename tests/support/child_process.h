@@ -38,6 +38,8 @@ struct ProgramSetup {
   // a program.
   bool defaultSignals = false;
   bool hangupIgnored = false;
+  // SIGTERM, SIGINT and SIGHUP added to the signal mask the child starts with.
+  bool terminationSignalsBlocked = false;
 };
 
 // Starts a program, looked up on PATH unless its name holds a slash. Throws std::runtime_error

@@ -45,6 +45,11 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   // The flag belongs to the read end's open file, which the helper shares.
   if (streams.inputNonBlocking) ::fcntl(in.read, F_SETFL, O_NONBLOCK);
+  // The pipe holds it all (it is far below the pipe's size), so the start finds it waiting.
+  input = in.write;
+  write(streams.writtenBeforeStart);
+  input = -1;
+  if (streams.inputEndedBeforeStart) ::close(in.write);
   started = std::chrono::steady_clock::now();
   try {
     pid = startProgram(argv, {.environment = environment,
@@ -52,15 +57,17 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments,
                               .output = streams.outputClosed ? notOpen : out.write,
                               .error = err.write,
                               .defaultSignals = true,
-                              .hangupIgnored = streams.hangupIgnored});
+                              .hangupIgnored = streams.hangupIgnored,
+                              .terminationSignalsBlocked = streams.terminationSignalsBlocked});
   } catch (...) {
-    for (const int fd : {in.read, in.write, out.read, out.write, err.read, err.write}) ::close(fd);
+    for (const int fd : {in.read, out.read, out.write, err.read, err.write}) ::close(fd);
+    if (!streams.inputEndedBeforeStart) ::close(in.write);
     throw;
   }
   ::close(in.read);
   ::close(out.write);
   ::close(err.write);
-  input = in.write;
+  input = streams.inputEndedBeforeStart ? -1 : in.write;
   if (streams.outputUnread) {
     ::close(out.read);
     outClosed = true;

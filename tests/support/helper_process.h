@@ -35,6 +35,12 @@ struct StreamSetup {
   // Started as nohup starts a program: SIGHUP ignored. Otherwise SIGTERM, SIGINT and SIGHUP are
   // at their default whatever this test process inherited.
   bool hangupIgnored = false;
+  // Started from a thread that blocks SIGTERM, SIGINT and SIGHUP (as signalfd users do) without
+  // resetting the mask for the child.
+  bool terminationSignalsBlocked = false;
+  // What the host wrote to the input pipe before the start, and whether it had closed its end.
+  std::string writtenBeforeStart{};
+  bool inputEndedBeforeStart = false;
 };
 
 // The helper this build made: vornic-speech.

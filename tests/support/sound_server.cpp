@@ -3,11 +3,13 @@
 #include <signal.h>
 #include <unistd.h>  // mkdtemp on macOS
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "support/child_process.h"
@@ -78,6 +80,74 @@ void PrivateSoundServer::pause() {
 
 void PrivateSoundServer::resume() {
   if (const pid_t pid = daemon(); pid > 0) ::kill(pid, SIGCONT);
+}
+
+RecordStreamWatch::RecordStreamWatch(const PrivateSoundServer& server) : server(server) {
+  const PipeEnds feed = closeOnExecPipe();
+  pid =
+      startProgram({"pactl", "subscribe"}, {.environment = {{"PULSE_SERVER", server.pulseServer()}},
+                                            .output = feed.write,
+                                            .error = devNull});
+  ::close(feed.write);
+  reader = std::thread([this, fd = feed.read] { read(fd); });
+  // pactl has subscribed once a change made after its start comes through.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!caughtUp()) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      ::kill(pid, SIGTERM);
+      waitForProgram(pid);
+      reader.join();
+      throw std::runtime_error("pactl subscribe reports nothing");
+    }
+  }
+}
+
+RecordStreamWatch::~RecordStreamWatch() {
+  ::kill(pid, SIGTERM);
+  waitForProgram(pid);
+  reader.join();
+}
+
+bool RecordStreamWatch::caughtUp() {
+  int before;
+  {
+    std::lock_guard lock(mutex);
+    before = events;
+  }
+  // The server reports events in the order they happen: once this change of the microphone's
+  // volume is in, so is every stream opened before it.
+  server.pactl({"set-source-volume", "mic", std::to_string(65536 - (++volumeChanges % 2))});
+  std::unique_lock lock(mutex);
+  return changed.wait_for(lock, std::chrono::seconds(2), [&] { return events > before; });
+}
+
+int RecordStreamWatch::opened() {
+  caughtUp();
+  std::lock_guard lock(mutex);
+  return streams;
+}
+
+void RecordStreamWatch::read(int fd) {
+  std::string pending;
+  char chunk[4096];
+  while (true) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    pending.append(chunk, static_cast<std::size_t>(got));
+    std::size_t feed;
+    std::lock_guard lock(mutex);
+    while ((feed = pending.find('\n')) != std::string::npos) {
+      // "Event 'new' on source-output #12"
+      if (std::string_view(pending).substr(0, feed).starts_with("Event 'new' on source-output")) {
+        ++streams;
+      }
+      ++events;
+      pending.erase(0, feed + 1);
+    }
+    changed.notify_all();
+  }
+  ::close(fd);
 }
 
 PipeFeeder::PipeFeeder(const PrivateSoundServer& server, const std::vector<std::string>& items,

@@ -6,7 +6,10 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vornic::testsupport {
@@ -41,6 +44,35 @@ class PrivateSoundServer {
 
   std::string directory;
   std::string server;
+};
+
+// Counts the record streams that clients open on the server, from its construction on, through
+// the server's own event feed (pactl subscribe): a stream shows up even when it closes at once.
+class RecordStreamWatch {
+ public:
+  // Returns once the feed is seen to run; throws std::runtime_error when it does not.
+  explicit RecordStreamWatch(const PrivateSoundServer& server);
+  ~RecordStreamWatch();
+  RecordStreamWatch(const RecordStreamWatch&) = delete;
+  RecordStreamWatch& operator=(const RecordStreamWatch&) = delete;
+
+  // Record streams opened so far. The server reports a new stream to its subscribers before it
+  // lets the client record, so one that was opened by a client that has exited is counted.
+  int opened();
+
+ private:
+  void read(int fd);
+  // Makes an event of its own and waits for it to arrive: false when it does not.
+  bool caughtUp();
+
+  const PrivateSoundServer& server;
+  pid_t pid = -1;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int events = 0;
+  int streams = 0;
+  int volumeChanges = 0;
+  std::thread reader;
 };
 
 // Plays items (WAV or raw files, or "silence:SECONDS") into the server's

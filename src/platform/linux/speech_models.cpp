@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
-#include "text/utf8.h"
+#include "platform/linux/dictionary_check.h"
 
 namespace vornic {
 namespace {
@@ -43,7 +42,12 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 }
 
 std::optional<fs::path> acousticModelIn(const fs::path& folder, const std::string& name) {
-  if (isFile(folder / name / "mdef")) return folder / name;
+  const fs::path own = folder / name;
+  std::error_code error;
+  if (fs::is_regular_file(own / "mdef", error)) return own;
+  // There but closed to us: still the model's, so that the helper reports a model it cannot
+  // read ("service-not-allowed") rather than a language it has no model for.
+  if (error == std::errc::permission_denied && isFolder(own)) return own;
   for (const fs::path& entry : sortedEntries(folder)) {
     if (isFolder(entry) && isFile(entry / "mdef")) return entry;
   }
@@ -80,19 +84,6 @@ std::optional<fs::path> dictionaryIn(const fs::path& folder, const std::string& 
   return std::nullopt;
 }
 
-// False only for a file that was read whole and is not UTF-8. One that cannot be read counts
-// as text, so that its model is offered and fails to load as any unreadable model does.
-bool readsAsUtf8(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string text;
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(path, error);
-  if (!file || error) return true;
-  text.resize(static_cast<std::size_t>(size));
-  if (!file.read(text.data(), static_cast<std::streamsize>(text.size()))) return true;
-  return utf8::isWellFormed(text);
-}
-
 }  // namespace
 
 std::vector<SpeechModel> findSpeechModels(const std::filesystem::path& root) {
@@ -104,8 +95,9 @@ std::vector<SpeechModel> findSpeechModels(const std::filesystem::path& root) {
     std::optional<fs::path> language = languageModelIn(folder, name);
     std::optional<fs::path> dictionary = dictionaryIn(folder, name);
     // The recogniser's words are the dictionary's bytes: from a dictionary in a legacy 8-bit
-    // encoding no result could be written, and the session would end without a word or error.
-    if (acoustic && language && dictionary && readsAsUtf8(*dictionary)) {
+    // encoding no result could be written, and from one with no word nothing could be heard;
+    // either way the session would end without a word.
+    if (acoustic && language && dictionary && dictionaryHasUsableWords(*dictionary)) {
       models.push_back({name, *acoustic, *language, *dictionary});
     }
   }

@@ -13,10 +13,11 @@
 //   <root>/en-us/cmudict-en-us.dict   dictionary: <locale>.dict, else the first file in name
 //                                  order ending in .dict, else in .dic
 //
-// A folder that lacks any of the three is not a model, nor one whose dictionary is not UTF-8
-// (the words of every result come from it, and events carry UTF-8 only). To add a language, drop
-// its folder, e.g. <root>/fr-fr/ with fr-fr/mdef..., fr-fr.lm.bin and fr.dict, next to en-us. Names
-// are compared byte by byte; hidden folders (leading dot) are skipped.
+// A folder that lacks any of the three is not a model, nor one whose dictionary has no word or is
+// not UTF-8 (dictionary_check.h). An acoustic-model folder named like the locale that cannot be
+// searched still counts, so that its model is offered and found unavailable. To add a language,
+// drop its folder, e.g. <root>/fr-fr/ with fr-fr/mdef..., fr-fr.lm.bin and fr.dict, next to en-us.
+// Names are compared byte by byte; hidden folders (leading dot) are skipped.
 #pragma once
 
 #include <filesystem>
