@@ -50,9 +50,6 @@ class Session {
   // Either leaves the session capturing and recognising, or ends the process
   // with "audio-capture".
   void start(std::shared_ptr<SpeechRecognizer> recognizer);
-  // A change of the audio hardware stopped the engine: while capturing, restarts capture once on
-  // the same request, or ends with "audio-capture" when the input is gone or will not restart.
-  void configurationChanged();
   // Stops capture, ends the request's audio and arms the stop timer. May run
   // more than once. Before start it writes the end event and exits at once.
   void stop();
@@ -60,6 +57,9 @@ class Session {
   [[noreturn]] void cancel();
 
  private:
+  // A change of the audio hardware stopped the engine: while capturing, restarts capture once on
+  // the same request, or ends with "audio-capture" when the input is gone or will not restart.
+  void configurationChanged();
   // The result handler: runs on the service's thread and only posts.
   void recognitionHandler(std::optional<RecognitionResult> result,
                           std::optional<PlatformError> error);
