@@ -13,7 +13,9 @@ namespace vornic::fixed {
 // made from those values arms its stop timer with it.
 inline constexpr double finalResultTimeout = 4.0;  // seconds
 
-// Frames per buffer that the session's tap asks of the audio engine.
+// Frames per buffer that the session's tap asks of the audio engine: a request, not a promise.
+// The Linux engine delivers exactly this; AVAudioEngine documents a supported range of 100 to
+// 400 ms for a tap's buffers (1024 frames are 21 ms at 48 kHz) and picks its own size.
 inline constexpr std::uint32_t tapBufferSize = 1024;
 
 // Only "stop" matters on standard input, so longer lines are cut to this length as they are read

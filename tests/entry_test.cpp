@@ -175,7 +175,7 @@ TEST_F(EntryTest, StopWhilePromptIsOpenEndsAtOnceAndNeverOpensTheMicrophone) {
   answerOnAnotherThread([&] { p.speech.pendingAnswer(3); });
   EXPECT_THROW(p.mainQueue.runReady(), ProcessExited);
   EXPECT_EQ(lines(), std::vector<std::string>{endLine});
-  EXPECT_FALSE(p.log.contains("input.outputFormat:0"));
+  EXPECT_FALSE(p.log.contains("input.inputFormat:0"));
   EXPECT_FALSE(p.log.contains("engine.start"));
 }
 

@@ -86,9 +86,9 @@ TEST_F(SessionTest, StartSetsFlagsChecksFormatCapturesThenCreatesTheTask) {
   // The flags hold for the first buffer the tap appends, and the task exists only once the
   // engine runs; the order of the other calls is the platform's business.
   for (const char* flag : {"request.partialResults", "request.onDevice", "request.punctuation"}) {
-    EXPECT_TRUE(p.log.inOrder(flag, "input.outputFormat:0")) << flag;
+    EXPECT_TRUE(p.log.inOrder(flag, "input.inputFormat:0")) << flag;
   }
-  EXPECT_TRUE(p.log.inOrder("input.outputFormat:0", "input.installTap:0"));
+  EXPECT_TRUE(p.log.inOrder("input.inputFormat:0", "input.installTap:0"));
   EXPECT_TRUE(p.log.inOrder("engine.prepare", "engine.start"));
   EXPECT_TRUE(p.log.inOrder("engine.start", "recognizer.task"));
   EXPECT_EQ(engine().input.tapBufferSize, 1024u);
@@ -261,6 +261,145 @@ TEST_F(SessionTest, CancelCancelsTheTaskAndLeavesCaptureAlone) {
   EXPECT_TRUE(p.log.contains("task.cancel"));
   EXPECT_FALSE(p.log.contains("engine.stop"));
   EXPECT_TRUE(lines().empty());
+}
+
+// A change of the audio hardware (headphones plugged in, a headset switching profile) stops the
+// engine. The session watches for it from before the engine is prepared, so that a change while
+// capture opens is not missed.
+TEST_F(SessionTest, ConfigurationChangesAreWatchedFromBeforeCaptureIsPrepared) {
+  startSession();
+  EXPECT_TRUE(p.log.inOrder("engine.observeChanges", "engine.prepare"));
+  EXPECT_TRUE(engine().configurationChanged);
+}
+
+// While the input still has a usable format, capture restarts on the same request: the host sees
+// nothing of it and the transcript goes on.
+TEST_F(SessionTest, ConfigurationChangeWithTheInputStillThereRestartsCaptureOnTheSameRequest) {
+  startSession();
+  deliver(makeResult("hello"));
+  const auto requestBefore = p.speech.lastRequest;
+  engine().input.format = {24000, 2};  // the new device's format
+  const std::size_t callsBefore = p.log.calls().size();
+  engine().configurationChanged();
+  const auto calls = p.log.calls();
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<long>(callsBefore), calls.end()),
+            (std::vector<std::string>{"input.removeTap:0", "input.inputFormat:0",
+                                      "input.installTap:0", "engine.prepare", "engine.start"}));
+  EXPECT_EQ(p.speech.lastRequest, requestBefore) << "no new request";
+  const FakeAudioBuffer captured({24000, 2});
+  engine().input.tap(captured, 0.0);
+  EXPECT_EQ(request().lastAppended(), &captured);
+  deliver(makeResult("hello there"));
+  EXPECT_EQ(lines(), (std::vector<std::string>{resultLine("hello"), resultLine("hello there")}));
+  EXPECT_TRUE(p.process.statuses().empty());
+}
+
+// "audio-capture" only when the input is gone or capture cannot start again.
+TEST_F(SessionTest, ConfigurationChangeEndsWithAudioCaptureWhenTheInputIsGoneOrWillNotRestart) {
+  struct Case {
+    AudioFormat format;
+    bool restarts;
+  };
+  for (const Case c : {Case{{0, 0}, true}, Case{{48000, 0}, true}, Case{{48000, 1}, false}}) {
+    FakePlatform fresh;
+    EventStream freshEvents(fresh.json, fresh.out, fresh.process);
+    Session s(SessionServices{fresh.audio, fresh.speech, fresh.mainQueue, freshEvents, fresh.err,
+                              fresh.system, fresh.process, finalResultTimeout});
+    s.start(fresh.speech.recognizerToGive);
+    fresh.audio.last->input.format = c.format;
+    fresh.audio.last->startSucceeds = c.restarts;
+    EXPECT_THROW(fresh.audio.last->configurationChanged(), ProcessExited);
+    EXPECT_EQ(fakes::eventLines(fresh.out),
+              (std::vector<std::string>{errorLine("audio-capture"), endLine}));
+    EXPECT_EQ(fresh.process.statuses(), std::vector<int>{0});
+  }
+}
+
+// Once the host has stopped capture, a change has nothing to restart.
+TEST_F(SessionTest, ConfigurationChangeAfterStopRestartsNothing) {
+  startSession();
+  session->stop();
+  const std::size_t callsBefore = p.log.calls().size();
+  engine().configurationChanged();
+  EXPECT_EQ(p.log.calls().size(), callsBefore);
+  EXPECT_FALSE(engine().input.tap);
+  EXPECT_THROW(p.mainQueue.advance(4.0), ProcessExited);
+  EXPECT_EQ(lines(), std::vector<std::string>{endLine});
+}
+
+// Recognition that is not on the device ends each task with a final result after about a minute
+// of audio. While capture runs, the session goes on with a new request and task on the same
+// capture, and the transcript goes on too; the host's stop ends it as always.
+TEST_F(SessionTest, ServerBasedFinalResultBeforeStopGoesOnWithANewTaskOnTheSameCapture) {
+  p.speech.recognizerToGive->onDevice = false;
+  makeSession();
+  startSession();
+  const auto firstRequest = p.speech.lastRequest;
+  deliver(makeResult("Hello world.", {{0.4, 0.3}, {1.2, 0.5}}, true));
+  deliver(makeResult("Hello world. How are you?", {{55.0, 0.5}}, true, true));
+  EXPECT_TRUE(p.process.statuses().empty()) << "the helper goes on";
+  EXPECT_TRUE(p.log.contains("task.cancel")) << "nothing more of the finished task";
+  EXPECT_FALSE(p.log.contains("engine.stop"));
+  // A new request, set up as the first, now takes the captured audio and has its own task.
+  ASSERT_NE(p.speech.lastRequest, firstRequest);
+  EXPECT_EQ(p.speech.recognizerToGive->taskRequest, p.speech.lastRequest);
+  EXPECT_EQ(request().partialResults, true);
+  EXPECT_EQ(request().punctuation, true);
+  EXPECT_EQ(request().onDevice, std::nullopt);
+  const FakeAudioBuffer captured;
+  engine().input.tap(captured, 0.0);
+  EXPECT_EQ(request().lastAppended(), &captured);
+  EXPECT_EQ(firstRequest->appendedBuffers(), 0u);
+  // The new task's times start again at 0 and its text starts over: both join the transcript.
+  deliver(makeResult("fine", {{0.2, 0.3}}));
+  deliver(makeResult("Fine.", {{0.2, 0.3}}, true));
+  session->stop();
+  EXPECT_THROW(deliver(makeResult("Fine.", {{0.2, 0.3}}, true, true)), ProcessExited);
+  EXPECT_EQ(lines(), (std::vector<std::string>{
+                         resultLine("Hello world."), resultLine("Hello world. How are you?"),
+                         resultLine("Hello world. How are you? fine"),
+                         resultLine("Hello world. How are you? Fine."),
+                         resultLine("Hello world. How are you? Fine."), endLine}));
+}
+
+// Only a final result before stop, and only for recognition off the device, goes on: on the
+// device there is no such limit, after stop the final result is the one asked for, and an error
+// stays an error.
+TEST_F(SessionTest, OtherEndingsOfATaskStillEndTheHelper) {
+  struct Case {
+    const char* name;
+    bool onDevice;
+    bool stopFirst;
+    std::optional<PlatformError> error;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases{
+      {"on the device", true, false, std::nullopt, {resultLine("done"), endLine}},
+      {"after stop", false, true, std::nullopt, {resultLine("done"), endLine}},
+      {"an error",
+       false,
+       false,
+       PlatformError{"kAFAssistantErrorDomain", 1110},
+       {errorLine("no-speech"), endLine}},
+  };
+  for (const Case& c : cases) {
+    FakePlatform fresh;
+    EventStream freshEvents(fresh.json, fresh.out, fresh.process);
+    fresh.speech.recognizerToGive->onDevice = c.onDevice;
+    Session s(SessionServices{fresh.audio, fresh.speech, fresh.mainQueue, freshEvents, fresh.err,
+                              fresh.system, fresh.process, finalResultTimeout});
+    s.start(fresh.speech.recognizerToGive);
+    if (c.stopFirst) s.stop();
+    if (c.error) {
+      fresh.speech.recognizerToGive->handler(std::nullopt, c.error);
+    } else {
+      fresh.speech.recognizerToGive->handler(makeResult("done", {}, false, true), std::nullopt);
+    }
+    EXPECT_THROW(fresh.mainQueue.runReady(), ProcessExited) << c.name;
+    EXPECT_EQ(fakes::eventLines(fresh.out), c.expected) << c.name;
+    const auto calls = fresh.log.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "speech.makeRequest"), 1) << c.name;
+  }
 }
 
 // The recogniser's results, one after another, and the running transcript

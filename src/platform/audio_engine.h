@@ -1,9 +1,10 @@
 // The audio engine that captures the default microphone.
 //
-// Call order, all on the main thread: inputNode().outputFormat, installTap,
-// prepare, start; later stop and removeTap. The tap block is called on an
-// audio thread of the engine's choosing, from start until removeTap returns;
-// no call of it is under way or follows once removeTap has returned.
+// Call order, all on the main thread: setConfigurationChangeHandler, inputNode().inputFormat,
+// installTap, prepare, start; after a configuration change the same again from inputFormat
+// (removeTap first); at last stop and removeTap. The tap block is called on an audio thread of
+// the engine's choosing, from start until removeTap; a call under way when removeTap is called
+// may still finish after it returns, so the block must hold what it uses.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ struct AudioFormat {
 
 // One captured buffer, as the engine delivers it. The logic never reads the audio: the tap hands
 // the very object to the recognition request, so a backend's request takes its own engine's
-// buffers without a copy or a sample conversion on the way.
+// buffers without a copy on the way.
 class AudioBuffer {
  public:
   virtual ~AudioBuffer() = default;
@@ -33,8 +34,11 @@ using AudioTapBlock = std::function<void(const AudioBuffer& buffer, double captu
 class AudioInputNode {
  public:
   virtual ~AudioInputNode() = default;
-  // A zero rate or channel count means there is nothing to capture from.
-  virtual AudioFormat outputFormat(int bus) = 0;
+  // The format of the input hardware behind the node. A zero rate or channel count means there is
+  // nothing to capture from.
+  virtual AudioFormat inputFormat(int bus) = 0;
+  // bufferSize is a request: the engine may deliver buffers of another size. A tap that cannot be
+  // installed makes the following start fail.
   virtual void installTap(int bus, std::uint32_t bufferSize, AudioFormat format,
                           AudioTapBlock block) = 0;
   virtual void removeTap(int bus) = 0;
@@ -45,6 +49,11 @@ class AudioEngine {
   virtual ~AudioEngine() = default;
   // The same node on every call.
   virtual AudioInputNode& inputNode() = 0;
+  // Set once, before prepare. The engine calls handler on the main queue after a change of the
+  // audio hardware's configuration (a device added, removed or switched) has stopped it; capture
+  // then stays stopped until it is started again. An engine that never stops for such a change
+  // never calls it.
+  virtual void setConfigurationChangeHandler(std::function<void()> handler) = 0;
   virtual void prepare() = 0;
   // False when capture could not start; the reason is not needed.
   virtual bool start() = 0;

@@ -26,27 +26,50 @@ void Session::start(std::shared_ptr<SpeechRecognizer> chosen) {
   VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
   started = true;
   recognizer = std::move(chosen);
-  request->setShouldReportPartialResults(true);
-  if (recognizer->supportsOnDeviceRecognition()) request->setRequiresOnDeviceRecognition(true);
-  if (services.system.isMacOS13OrLater()) request->setAddsPunctuation(true);
+  onDevice = recognizer->supportsOnDeviceRecognition();
+  configureRequest();
+  // Before prepare, so that a change while capture opens is not missed.
+  engine->setConfigurationChangeHandler([this] { configurationChanged(); });
+  installTap();
+  engine->prepare();
+  if (!engine->start()) services.events.end("audio-capture");
+  capturing = true;
+  startTask();
+}
 
+void Session::configureRequest() {
+  request->setShouldReportPartialResults(true);
+  if (onDevice) request->setRequiresOnDeviceRecognition(true);
+  if (services.system.isMacOS13OrLater()) request->setAddsPunctuation(true);
+}
+
+void Session::installTap() {
   AudioInputNode& input = engine->inputNode();
-  const AudioFormat format = input.outputFormat(0);
+  const AudioFormat format = input.inputFormat(0);
   // !(x > 0) also catches a rate that is not a number.
   if (!(format.sampleRate > 0) || format.channelCount == 0) services.events.end("audio-capture");
-
   // The tap holds the request itself, not the session.
   input.installTap(0, fixed::tapBufferSize, format,
                    [request = request](const AudioBuffer& buffer, double captureTime) {
                      appendTapBuffer(*request, buffer, captureTime);
                    });
-  engine->prepare();
-  if (!engine->start()) services.events.end("audio-capture");
+}
 
+void Session::startTask() {
   task = recognizer->recognitionTask(
       request, [this](std::optional<RecognitionResult> result, std::optional<PlatformError> error) {
         recognitionHandler(std::move(result), std::move(error));
       });
+}
+
+void Session::configurationChanged() {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
+  if (!capturing) return;  // stopped by the host, or start's own failure reports it
+  // Once per change: the engine stopped itself, its tap stays installed for the old format.
+  engine->inputNode().removeTap(0);
+  installTap();
+  engine->prepare();
+  if (!engine->start()) services.events.end("audio-capture");
 }
 
 void Session::recognitionHandler(std::optional<RecognitionResult> result,
@@ -59,6 +82,10 @@ void Session::recognitionHandler(std::optional<RecognitionResult> result,
 void Session::handleRecognition(const std::optional<RecognitionResult>& result,
                                 const std::optional<PlatformError>& error) {
   VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
+  if (result && result->isFinal && capturing && !onDevice) {
+    continueAfterFinal(*result);
+    return;
+  }
   if (result) report(*result);  // a final result does not return
   if (error) services.events.end(webSpeechCode(*error, services.err));
 }
@@ -68,6 +95,7 @@ void Session::stop() {
   // Before start nothing is captured and no task exists, so nothing can still arrive: end now
   // rather than open the microphone after the host asked to stop.
   if (!started) services.events.endWithoutError();
+  capturing = false;
   engine->stop();
   engine->inputNode().removeTap(0);
   request->endAudio();
@@ -84,6 +112,24 @@ void Session::cancel() {
   if (task) task->cancel();
   services.process.exit(0);
   std::abort();  // exit does not return
+}
+
+void Session::continueAfterFinal(const RecognitionResult& result) {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
+  // The event as report writes it; then the whole text is committed, since the next task starts
+  // over, with its times from 0 again.
+  const StitchStep step = stitch(kept, keptUntil, result);
+  services.events.emitResult(step.outputText);
+  kept = step.outputText;
+  keptUntil = 0;
+  // Nothing more of the finished task may reach the session, not even the error of its cancel.
+  task->cancel();
+  request = services.speech.makeRequest();
+  configureRequest();
+  // The running engine takes the new tap: the same capture feeds the new request.
+  engine->inputNode().removeTap(0);
+  installTap();
+  startTask();
 }
 
 void Session::report(const RecognitionResult& result) {

@@ -2,6 +2,13 @@
 // runs the recognition task on it, and turns its results into one running
 // transcript on the event stream.
 //
+// A final result ends the helper, except one that recognition off the device
+// delivers while capture runs: that service ends each task after about a
+// minute of audio, so the session goes on with a new request and task on the
+// same capture and keeps the transcript, until the host stops it. A change of
+// the audio hardware that stops the engine restarts capture on the same
+// request while the input is still there.
+//
 // Threads: every operation runs on the main queue (checked on entry, see
 // platform/main_queue_check.h), and so does every read and write of the fields.
 // The tap callback (audio thread) touches only the request; the result handler
@@ -50,24 +57,36 @@ class Session {
   [[noreturn]] void cancel();
 
  private:
+  // A change of the audio hardware stopped the engine: while capturing, restarts capture once on
+  // the same request, or ends with "audio-capture" when the input is gone or will not restart.
+  void configurationChanged();
   // The result handler: runs on the service's thread and only posts.
   void recognitionHandler(std::optional<RecognitionResult> result,
                           std::optional<PlatformError> error);
   void handleRecognition(const std::optional<RecognitionResult>& result,
                          const std::optional<PlatformError>& error);
+  void configureRequest();
+  // Installs the tap that feeds the current request; ends with "audio-capture" when the input
+  // has no usable format.
+  void installTap();
+  void startTask();
+  // Recognition off the device: the service ends each task after about a minute of audio.
+  void continueAfterFinal(const RecognitionResult& result);
   [[noreturn]] void endAfterTimeout();
   void report(const RecognitionResult& result);
 
   SessionServices services;
   std::unique_ptr<AudioEngine> engine;
-  std::shared_ptr<RecognitionRequest> request;
+  std::shared_ptr<RecognitionRequest> request;  // replaced only when a new task goes on
   // Held for as long as its task: the caller lets go once start returns, and a service may stop a
   // task whose recogniser is gone. Declared before the task, so it also outlives its destruction.
   std::shared_ptr<SpeechRecognizer> recognizer;
   std::unique_ptr<RecognitionTask> task;
-  bool started = false;  // start has run: capture may be open, a task may answer
-  std::string kept;      // the committed transcript
-  double keptUntil = 0;  // seconds of audio that kept covers
+  bool started = false;    // start has run: capture may be open, a task may answer
+  bool capturing = false;  // the engine started and the host has not stopped it
+  bool onDevice = false;   // the task recognises on the device, without the server's limit
+  std::string kept;        // the committed transcript
+  double keptUntil = 0;    // seconds of audio that kept covers
 };
 
 }  // namespace vornic

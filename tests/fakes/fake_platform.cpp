@@ -185,8 +185,8 @@ void FakeCapturePermission::requestAccess(std::function<void(bool)> answer) {
   pendingAnswer = std::move(answer);
 }
 
-AudioFormat FakeInputNode::outputFormat(int bus) {
-  log.add("input.outputFormat:" + std::to_string(bus));
+AudioFormat FakeInputNode::inputFormat(int bus) {
+  log.add("input.inputFormat:" + std::to_string(bus));
   return format;
 }
 
@@ -200,6 +200,11 @@ void FakeInputNode::installTap(int bus, std::uint32_t bufferSize, AudioFormat,
 void FakeInputNode::removeTap(int bus) {
   log.add("input.removeTap:" + std::to_string(bus));
   tap = nullptr;
+}
+
+void FakeAudioEngine::setConfigurationChangeHandler(std::function<void()> handler) {
+  log.add("engine.observeChanges");
+  configurationChanged = std::move(handler);
 }
 
 bool FakeAudioEngine::start() {

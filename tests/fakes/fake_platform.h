@@ -167,7 +167,7 @@ class FakeCapturePermission final : public CapturePermission {
 class FakeInputNode final : public AudioInputNode {
  public:
   explicit FakeInputNode(CallLog& log) : log(log) {}
-  AudioFormat outputFormat(int bus) override;
+  AudioFormat inputFormat(int bus) override;
   void installTap(int bus, std::uint32_t bufferSize, AudioFormat format,
                   AudioTapBlock block) override;
   void removeTap(int bus) override;
@@ -184,11 +184,14 @@ class FakeAudioEngine final : public AudioEngine {
  public:
   explicit FakeAudioEngine(CallLog& log) : log(log), input(log) {}
   AudioInputNode& inputNode() override { return input; }
+  void setConfigurationChangeHandler(std::function<void()> handler) override;
   void prepare() override { log.add("engine.prepare"); }
   bool start() override;
   void stop() override { log.add("engine.stop"); }
 
   bool startSucceeds = true;
+  // What the engine calls on the main queue after a configuration change; the test calls it.
+  std::function<void()> configurationChanged;
   CallLog& log;
   FakeInputNode input;
 };

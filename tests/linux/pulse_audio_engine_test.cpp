@@ -123,7 +123,7 @@ class PulseAudioEngineTest : public ::testing::Test {
     if (!feeder) playSilence();
     auto engine = makeEngine();
     auto& node = engine->inputNode();
-    const auto format = node.outputFormat(0);
+    const auto format = node.inputFormat(0);
     node.installTap(0, 1024, format, recorder.block());
     engine->prepare();
     EXPECT_TRUE(engine->start());
@@ -148,7 +148,7 @@ class PulseAudioEngineTest : public ::testing::Test {
 TEST_F(PulseAudioEngineTest, ReportsSixteenKilohertzMonoWhenTheServerHasAMicrophone) {
   auto engine = makeEngine();
   for (int call = 0; call < 2; ++call) {
-    const auto format = engine->inputNode().outputFormat(0);
+    const auto format = engine->inputNode().inputFormat(0);
     EXPECT_EQ(format.sampleRate, 16000) << "call " << call;
     EXPECT_EQ(format.channelCount, 1u) << "call " << call;
   }
@@ -182,7 +182,7 @@ TEST_F(PulseAudioEngineTest, ReportsNothingToCaptureWithoutAUsableServer) {
     SCOPED_TRACE(c.name);
     c.breakIt();
     auto engine = makeEngine();
-    const auto format = engine->inputNode().outputFormat(0);
+    const auto format = engine->inputNode().inputFormat(0);
     EXPECT_EQ(format.sampleRate, 0);
     EXPECT_EQ(format.channelCount, 0u);
     TapRecorder recorder;
@@ -200,7 +200,7 @@ TEST_F(PulseAudioEngineTest, AMonitorOfAnOutputIsNoMicrophone) {
   // Without its pipe source the server falls back to the null sink's monitor.
   ASSERT_EQ(server.pactl({"unload-module", "module-pipe-source"}), 0);
   auto engine = makeEngine();
-  const auto format = engine->inputNode().outputFormat(0);
+  const auto format = engine->inputNode().inputFormat(0);
   EXPECT_EQ(format.sampleRate, 0);
   EXPECT_EQ(format.channelCount, 0u);
 }
@@ -238,7 +238,7 @@ TEST_F(PulseAudioEngineTest, NoTapCallAfterRemoveTapReturnsEvenWithOneInFlight) 
   auto record = recorder.block();
   auto engine = makeEngine();
   auto& node = engine->inputNode();
-  node.installTap(0, 1024, node.outputFormat(0), [&](const AudioBuffer& buffer, double time) {
+  node.installTap(0, 1024, node.inputFormat(0), [&](const AudioBuffer& buffer, double time) {
     inCall = true;
     {
       std::lock_guard lock(recorder.mutex);
@@ -280,7 +280,7 @@ TEST_F(PulseAudioEngineTest, StopAndRemoveTapAreHarmlessInAnyOrderAndRepeated) {
 
   // The same engine captures again after a stop.
   TapRecorder again;
-  engine->inputNode().installTap(0, 1024, engine->inputNode().outputFormat(0), again.block());
+  engine->inputNode().installTap(0, 1024, engine->inputNode().inputFormat(0), again.block());
   ASSERT_TRUE(engine->start());
   EXPECT_TRUE(again.waitUntil([&] { return !again.lengths.empty(); }));
   engine->inputNode().removeTap(0);

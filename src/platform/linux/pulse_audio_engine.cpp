@@ -77,7 +77,7 @@ PulseAudioEngine::~PulseAudioEngine() {
   }
 }
 
-AudioFormat PulseAudioEngine::Node::outputFormat(int bus) {
+AudioFormat PulseAudioEngine::Node::inputFormat(int bus) {
   if (bus != 0 || !engine.startLoop()) return {};
   LoopLock lock(engine.loop);
   if (!engine.connectLocked() || !engine.hasMicrophoneLocked()) return {};

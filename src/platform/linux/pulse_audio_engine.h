@@ -40,6 +40,9 @@ class PulseAudioEngine final : public AudioEngine {
   PulseAudioEngine& operator=(const PulseAudioEngine&) = delete;
 
   AudioInputNode& inputNode() override { return node; }
+  // The stream stays on the source it opened and never stops for a change elsewhere; a broken
+  // stream reaches the tap instead (above). So the handler is never called.
+  void setConfigurationChangeHandler(std::function<void()>) override {}
   void prepare() override {}
   // Waits at most tuning::serverAnswerSeconds for each answer of an unresponsive server.
   bool start() override;
@@ -51,7 +54,7 @@ class PulseAudioEngine final : public AudioEngine {
     explicit Node(PulseAudioEngine& engine) : engine(engine) {}
     // {captureSampleRate, 1} when a server answers and has a default source that is not
     // the monitor of an output; {0, 0} otherwise. Bounded like start.
-    AudioFormat outputFormat(int bus) override;
+    AudioFormat inputFormat(int bus) override;
     void installTap(int bus, std::uint32_t bufferSize, AudioFormat format,
                     AudioTapBlock block) override;
     void removeTap(int bus) override;

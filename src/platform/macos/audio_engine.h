@@ -2,18 +2,24 @@
 //
 // Made, started, stopped and destroyed on the main thread (audio_engine.h has the call order).
 // The input node is fetched from the engine only on its first use, by start, once the
-// permissions are granted, and is then the same node on every call. The tap block runs on the
-// engine's audio thread.
+// permissions are granted, and is then the same node on every call. The tap block runs on a
+// thread of the engine's choosing.
 //
-// When the input or output device changes or goes away (a headset unplugged, AirPods connected),
-// the engine stops itself and posts AVAudioEngineConfigurationChangeNotification: capture is
-// over. From start on the engine observes it on the main queue and, while a tap is installed,
-// calls the tap once more, on the main thread, with a buffer without audio (CapturedAudioBuffer),
-// so that the loss reaches the request the tap feeds. The engine does not restart.
+// The engine raises Objective-C exceptions where it cannot report an error: installing a tap
+// whose format no longer matches the hardware, or using an input that is not there. None crosses
+// into the helper: an exception while fetching the input node or reading its format reads as a
+// format without channels, and one while installing the tap, preparing or starting makes start
+// return false.
+//
+// When the audio input or output hardware changes its channel count or sample rate (a headset
+// switching profile, headphones plugged in, a device removed), the engine stops itself and posts
+// AVAudioEngineConfigurationChangeNotification on a queue of its own. The engine hands it on to
+// the main queue, where the session decides whether capture starts again.
 #pragma once
 
 #import <AVFoundation/AVFoundation.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,43 +30,47 @@ namespace vornic {
 
 class AvFoundationInputNode final : public AudioInputNode {
  public:
-  explicit AvFoundationInputNode(AVAudioInputNode* node) : node(node) {}
+  // node may be nil when the engine refused it; setUpFailed is the engine's, for its start.
+  AvFoundationInputNode(AVAudioInputNode* node, bool& setUpFailed)
+      : node(node), setUpFailed(setUpFailed) {}
 
-  AudioFormat outputFormat(int bus) override;
-  // The tap takes the bus's own format object: the neutral format carries only what was read
-  // from it, and the node must not be asked to convert.
+  // The hardware's format, inputFormatForBus:, which Apple asks to check for a zero rate or
+  // channel count before input is used.
+  AudioFormat inputFormat(int bus) override;
+  // The tap asks for no format of its own (nil): it gets the bus's, which follows the hardware.
+  // The Speech framework wants mono audio, so the buffers of an input with several channels (an
+  // interface or an aggregate device) are mixed down to one channel, at the same rate, first.
   void installTap(int bus, std::uint32_t bufferSize, AudioFormat format,
                   AudioTapBlock block) override;
   void removeTap(int bus) override;
 
-  // Calls the installed tap, if any, with the lost-capture buffer. Main thread.
-  void reportCaptureLost();
-
  private:
   AVAudioInputNode* node;
-  AudioTapBlock installed;  // a copy of the tap for reportCaptureLost; main thread only
+  bool& setUpFailed;
 };
 
 class AvFoundationAudioEngine final : public AudioEngine {
  public:
   AvFoundationAudioEngine();
-  // Removes the observer, on the main thread, so that no delivery reaches a destroyed engine.
+  // Removes the observer, on the main thread; a change already handed to the main queue then
+  // finds no handler.
   ~AvFoundationAudioEngine() override;
   AvFoundationAudioEngine(const AvFoundationAudioEngine&) = delete;
   AvFoundationAudioEngine& operator=(const AvFoundationAudioEngine&) = delete;
 
   AudioInputNode& inputNode() override;
+  void setConfigurationChangeHandler(std::function<void()> handler) override;
   void prepare() override;
   bool start() override;
   void stop() override;
 
  private:
-  void observeConfigurationChange();
-  void stopObserving();
-
   AVAudioEngine* engine;
+  bool setUpFailed = false;  // an exception since the last start: the next start fails
   std::optional<AvFoundationInputNode> input;
-  id<NSObject> configurationObserver = nil;  // while observing
+  // Main thread only; the observer's posts hold it weakly.
+  std::shared_ptr<std::function<void()>> changeHandler;
+  id<NSObject> configurationObserver = nil;
 };
 
 class AvFoundationAudioEngineFactory final : public AudioEngineFactory {

@@ -1,85 +1,137 @@
 #include "platform/macos/audio_engine.h"
 
+#include <dispatch/dispatch.h>
+
 #include <utility>
 
 #include "platform/macos/captured_audio_buffer.h"
 
 namespace vornic {
+namespace {
 
-AudioFormat AvFoundationInputNode::outputFormat(int bus) {
-  AVAudioFormat* format = [node outputFormatForBus:static_cast<AVAudioNodeBus>(bus)];
-  return AudioFormat{format.sampleRate, format.channelCount};
+// buffer mixed down to one channel by converter (same rate, so the simple conversion serves), or
+// nil when that fails.
+AVAudioPCMBuffer* monoCopyOf(AVAudioPCMBuffer* buffer, AVAudioConverter* converter) {
+  @try {
+    AVAudioPCMBuffer* mono = [[AVAudioPCMBuffer alloc] initWithPCMFormat:converter.outputFormat
+                                                           frameCapacity:buffer.frameLength];
+    if (mono == nil || ![converter convertToBuffer:mono fromBuffer:buffer error:nil]) return nil;
+    return mono;
+  } @catch (NSException*) {
+    return nil;
+  }
+}
+
+}  // namespace
+
+AudioFormat AvFoundationInputNode::inputFormat(int bus) {
+  @try {
+    AVAudioFormat* format = [node inputFormatForBus:static_cast<AVAudioNodeBus>(bus)];
+    return AudioFormat{format.sampleRate, format.channelCount};
+  } @catch (NSException*) {
+    return AudioFormat{};
+  }
 }
 
 void AvFoundationInputNode::installTap(int bus, std::uint32_t bufferSize, AudioFormat,
                                        AudioTapBlock block) {
   const auto nodeBus = static_cast<AVAudioNodeBus>(bus);
-  installed = std::move(block);
-  // The block keeps its own copy of the neutral tap block and nothing of this object. It runs on
-  // the engine's audio thread.
-  AudioTapBlock tap = installed;
-  [node installTapOnBus:nodeBus
-             bufferSize:bufferSize
-                 format:[node outputFormatForBus:nodeBus]
-                  block:^(AVAudioPCMBuffer* buffer, AVAudioTime*) {
-                    const CapturedAudioBuffer captured(buffer);
-                    tap(captured, 0);  // the capture time goes unread (audio_engine.h)
-                  }];
+  // The block keeps its own copy of the neutral tap block and nothing of this object.
+  AudioTapBlock tap = std::move(block);
+  @try {
+    // What a tap without a format of its own delivers.
+    AVAudioFormat* delivered = [node outputFormatForBus:nodeBus];
+    AVAudioConverter* toMono = nil;
+    if (delivered.channelCount > 1) {
+      AVAudioFormat* mono =
+          [[AVAudioFormat alloc] initStandardFormatWithSampleRate:delivered.sampleRate channels:1];
+      if (mono != nil) toMono = [[AVAudioConverter alloc] initFromFormat:delivered toFormat:mono];
+      toMono.downmix = YES;  // mix every channel in, rather than keep the first
+    }
+    // Used by one tap's calls only, one after another.
+    [node installTapOnBus:nodeBus
+               bufferSize:bufferSize
+                   format:nil
+                    block:^(AVAudioPCMBuffer* buffer, AVAudioTime*) {
+                      AVAudioPCMBuffer* appended = buffer;
+                      if (toMono != nil) {
+                        appended = monoCopyOf(buffer, toMono);
+                        if (appended == nil) return;
+                      }
+                      const CapturedAudioBuffer captured(appended);
+                      tap(captured, 0);  // the capture time goes unread (audio_engine.h)
+                    }];
+  } @catch (NSException*) {
+    setUpFailed = true;
+  }
 }
 
 void AvFoundationInputNode::removeTap(int bus) {
   [node removeTapOnBus:static_cast<AVAudioNodeBus>(bus)];
-  installed = nullptr;
-}
-
-void AvFoundationInputNode::reportCaptureLost() {
-  if (!installed) return;  // the session has stopped capture already: nothing was lost
-  const CapturedAudioBuffer lost;
-  installed(lost, 0);  // no audio, so no capture time
 }
 
 AvFoundationAudioEngine::AvFoundationAudioEngine() : engine([[AVAudioEngine alloc] init]) {}
 
-AvFoundationAudioEngine::~AvFoundationAudioEngine() { stopObserving(); }
+AvFoundationAudioEngine::~AvFoundationAudioEngine() {
+  if (configurationObserver != nil) {
+    [NSNotificationCenter.defaultCenter removeObserver:configurationObserver];
+  }
+}
 
 AudioInputNode& AvFoundationAudioEngine::inputNode() {
   // Not in the constructor: the session makes its engine before any permission is asked, and the
   // input node is the microphone.
-  if (!input) input.emplace(engine.inputNode);
+  if (!input) {
+    AVAudioInputNode* node = nil;
+    @try {
+      node = engine.inputNode;
+    } @catch (NSException*) {
+      // No input: the node reads as one without channels.
+    }
+    input.emplace(node, setUpFailed);
+  }
   return *input;
 }
 
-void AvFoundationAudioEngine::prepare() { [engine prepare]; }
-
-bool AvFoundationAudioEngine::start() {
-  // The reason of a failure is not needed: the session reports "audio-capture" either way.
-  if (![engine startAndReturnError:nil]) return false;
-  observeConfigurationChange();
-  return true;
-}
-
-void AvFoundationAudioEngine::stop() { [engine stop]; }
-
-void AvFoundationAudioEngine::observeConfigurationChange() {
-  if (configurationObserver != nil) return;
-  // The engine posts on a queue of its own; the main queue hands the block on, so that it never
-  // runs beside stop, removeTap or the destructor, which run there too. The block holds this
-  // object, which removes the observer before it goes.
+void AvFoundationAudioEngine::setConfigurationChangeHandler(std::function<void()> handler) {
+  if (configurationObserver != nil) {
+    [NSNotificationCenter.defaultCenter removeObserver:configurationObserver];
+  }
+  changeHandler = std::make_shared<std::function<void()>>(std::move(handler));
+  std::weak_ptr<std::function<void()>> weakHandler = changeHandler;
+  // No queue: the block runs on the engine's own queue, which posts the notification, and does
+  // nothing there but post to the main queue. Waiting for the main thread on that queue could
+  // deadlock with a stop on the main thread, which waits for the engine.
   configurationObserver = [NSNotificationCenter.defaultCenter
       addObserverForName:AVAudioEngineConfigurationChangeNotification
                   object:engine
-                   queue:NSOperationQueue.mainQueue
+                   queue:nil
               usingBlock:^(NSNotification*) {
-                stopObserving();  // one report; the engine stays stopped
-                if (input) input->reportCaptureLost();
+                dispatch_async(dispatch_get_main_queue(), ^{
+                  if (const auto handler = weakHandler.lock()) (*handler)();
+                });
               }];
 }
 
-void AvFoundationAudioEngine::stopObserving() {
-  if (configurationObserver == nil) return;
-  [NSNotificationCenter.defaultCenter removeObserver:configurationObserver];
-  configurationObserver = nil;
+void AvFoundationAudioEngine::prepare() {
+  @try {
+    [engine prepare];
+  } @catch (NSException*) {
+    setUpFailed = true;
+  }
 }
+
+bool AvFoundationAudioEngine::start() {
+  if (std::exchange(setUpFailed, false)) return false;
+  // The reason of a failure is not needed: the session reports "audio-capture" either way.
+  @try {
+    return [engine startAndReturnError:nil];
+  } @catch (NSException*) {
+    return false;
+  }
+}
+
+void AvFoundationAudioEngine::stop() { [engine stop]; }
 
 std::unique_ptr<AudioEngine> AvFoundationAudioEngineFactory::makeAudioEngine() {
   return std::make_unique<AvFoundationAudioEngine>();

@@ -2,8 +2,6 @@
 
 #include <Availability.h>
 
-#include <utility>
-
 #include "platform/macos/captured_audio_buffer.h"
 
 namespace vornic {
@@ -36,34 +34,9 @@ void SpeechFrameworkRequest::appendAudioPcmBuffer(const AudioBuffer& buffer) {
   // the framework could take.
   const auto* captured = dynamic_cast<const CapturedAudioBuffer*>(&buffer);
   if (captured == nullptr) return;
-  if (captured->isCaptureLost()) {
-    captureLost();
-    return;
-  }
   [request appendAudioPCMBuffer:captured->buffer()];
 }
 
 void SpeechFrameworkRequest::endAudio() { [request endAudio]; }
-
-void SpeechFrameworkRequest::whenCaptureLost(std::function<void()> report) {
-  std::unique_lock lock(mutex);
-  if (!lost) {
-    reporter = std::move(report);
-    return;
-  }
-  lock.unlock();
-  report();
-}
-
-void SpeechFrameworkRequest::captureLost() {
-  std::function<void()> report;
-  {
-    std::lock_guard lock(mutex);
-    if (lost) return;
-    lost = true;
-    report = std::move(reporter);
-  }
-  if (report) report();  // outside the lock: it calls into the session
-}
 
 }  // namespace vornic

@@ -4,8 +4,7 @@
 // Everything here is called on the main thread. The framework calls a task's result handler on
 // the recogniser's operation queue, the main one by default; the handler only converts the result
 // and the error to the neutral types and hands them on, and the session posts them to the main
-// queue from there. When the engine loses its capture, the task's request has the handler called
-// once more, on the main thread, with captureLostError (recognition_request.h).
+// queue from there.
 #pragma once
 
 #import <Speech/Speech.h>

@@ -1,13 +1,11 @@
 #include "platform/macos/speech_recognizer.h"
 
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/macos/framework_conversions.h"
 #include "platform/macos/recognition_request.h"
-#include "platform/offline_speech_errors.h"
 
 namespace vornic {
 namespace {
@@ -58,14 +56,6 @@ std::unique_ptr<RecognitionTask> SpeechFrameworkRecognizer::recognitionTask(
                      }
                      deliver(std::move(neutralResult), std::move(neutralError));
                    }];
-  // The framework's task would only wait for audio that no longer comes: a lost capture ends it
-  // as it ends the offline recogniser's task, with captureLostError, which the session reports as
-  // "audio-capture" before the end.
-  ours->whenCaptureLost([cancelled, deliver] {
-    if (cancelled->load()) return;
-    deliver(std::nullopt, PlatformError{std::string(offlineSpeech::errorDomain),
-                                        offlineSpeech::captureLostError});
-  });
   return std::make_unique<SpeechFrameworkTask>(task, std::move(cancelled));
 }
 

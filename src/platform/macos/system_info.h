@@ -9,7 +9,7 @@ namespace vornic {
 
 class FoundationSystemInfo final : public SystemInfo {
  public:
-  // NSLocale's current locale, such as en_US.
+  // The language and region of NSLocale's current locale, such as en_US (for en_US@rg=dezzzz).
   std::string currentLocaleIdentifier() override;
   bool isMacOS13OrLater() override;
 };

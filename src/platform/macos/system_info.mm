@@ -7,7 +7,7 @@
 namespace vornic {
 
 std::string FoundationSystemInfo::currentLocaleIdentifier() {
-  return textOf(NSLocale.currentLocale.localeIdentifier.UTF8String);
+  return languageAndRegionOf(NSLocale.currentLocale.localeIdentifier.UTF8String);
 }
 
 bool FoundationSystemInfo::isMacOS13OrLater() {

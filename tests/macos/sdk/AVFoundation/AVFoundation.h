@@ -17,6 +17,9 @@ typedef uint32_t AVAudioChannelCount;
 // Audio engine
 
 @interface AVAudioFormat : NSObject
+// Deinterleaved float at that rate and channel count; nil for more than 2 channels.
+- (nullable instancetype)initStandardFormatWithSampleRate:(double)sampleRate
+                                                 channels:(AVAudioChannelCount)channels;
 @property(nonatomic, readonly) double sampleRate;
 @property(nonatomic, readonly) AVAudioChannelCount channelCount;
 @end
@@ -26,7 +29,24 @@ typedef uint32_t AVAudioChannelCount;
 @end
 
 @interface AVAudioPCMBuffer : AVAudioBuffer
+// Raises for a format that is not PCM; nil for a format without bytes per frame.
+- (nullable instancetype)initWithPCMFormat:(AVAudioFormat*)format
+                             frameCapacity:(AVAudioFrameCount)frameCapacity;
 @property(nonatomic) AVAudioFrameCount frameLength;
+@end
+
+// Converts between PCM formats.
+@interface AVAudioConverter : NSObject
+// nil when the conversion is not possible.
+- (nullable instancetype)initFromFormat:(AVAudioFormat*)fromFormat
+                               toFormat:(AVAudioFormat*)toFormat;
+@property(nonatomic, readonly) AVAudioFormat* outputFormat;
+// YES: channels are mixed rather than remapped when their number changes. Default NO.
+@property(nonatomic) BOOL downmix;
+// A conversion without codec or rate change; outputBuffer holds at least inputBuffer's frames.
+- (BOOL)convertToBuffer:(AVAudioPCMBuffer*)outputBuffer
+             fromBuffer:(const AVAudioPCMBuffer*)inputBuffer
+                  error:(NSError**)outError;
 @end
 
 @interface AVAudioTime : NSObject
@@ -38,6 +58,7 @@ typedef uint32_t AVAudioChannelCount;
 typedef void (^AVAudioNodeTapBlock)(AVAudioPCMBuffer* buffer, AVAudioTime* when);
 
 @interface AVAudioNode : NSObject
+- (AVAudioFormat*)inputFormatForBus:(AVAudioNodeBus)bus;
 - (AVAudioFormat*)outputFormatForBus:(AVAudioNodeBus)bus;
 - (void)installTapOnBus:(AVAudioNodeBus)bus
              bufferSize:(AVAudioFrameCount)bufferSize
@@ -63,7 +84,8 @@ typedef void (^AVAudioNodeTapBlock)(AVAudioPCMBuffer* buffer, AVAudioTime* when)
 #ifdef __cplusplus
 extern "C" {
 #endif
-// Posted after the engine has stopped itself because the input or output device changed.
+// Posted, on a queue of the engine's, after the engine has stopped itself because the input or
+// output hardware's channel count or sample rate changed.
 extern NSNotificationName const AVAudioEngineConfigurationChangeNotification
     VORNIC_SDK_MACOS(10.10);
 #ifdef __cplusplus

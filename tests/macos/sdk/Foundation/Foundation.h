@@ -73,6 +73,11 @@ typedef NSString* NSErrorDomain;
 @property(readonly) NSInteger code;
 @end
 
+// NSException: what the frameworks raise where they cannot return an error.
+
+@interface NSException : NSObject <NSCopying>
+@end
+
 // NSLocale
 
 @interface NSLocale : NSObject <NSCopying>

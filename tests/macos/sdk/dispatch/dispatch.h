@@ -36,7 +36,6 @@ dispatch_queue_main_t dispatch_get_main_queue(void);
 void dispatch_async(dispatch_queue_t queue, dispatch_block_t block);
 void dispatch_after(dispatch_time_t when, dispatch_queue_t queue, dispatch_block_t block);
 dispatch_time_t dispatch_time(dispatch_time_t when, int64_t delta);
-__attribute__((noreturn)) void dispatch_main(void);
 
 #ifdef __cplusplus
 }
