@@ -45,14 +45,14 @@ const recognitionsLimit = 16;
  * Serves SpeechRecognition to renderers over `ipcMain`. Options: `helperPath`
  * and `noSpeechTimeout` (as for SpeechRecognition), `channel`, `allow`
  * (({ url, origin, webContents, frame }) => boolean or a promise of one; by
- * default isAppContent(url)), `maxRecognitions` (live at once: 1, the
+ * default isAppContent(url, webContents)), `maxRecognitions` (live at once: 1, the
  * default, to 16).
  * Returns { close() }, which stops serving and aborts every recognition.
  */
 export function serveSpeechRecognition(ipcMain, options = {}) {
   const channel = options.channel ?? defaultChannel;
   const { helperPath, noSpeechTimeout } = options;
-  const allow = options.allow ?? (({ url }) => isAppContent(url));
+  const allow = options.allow ?? (({ url, webContents }) => isAppContent(url, webContents));
   if (typeof allow !== 'function') throw new TypeError('allow must be a function');
   const maxRecognitions = options.maxRecognitions ?? 1;
   if (!Number.isInteger(maxRecognitions) || maxRecognitions < 1 || maxRecognitions > recognitionsLimit) {

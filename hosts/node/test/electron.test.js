@@ -226,7 +226,11 @@ test('a CommonJS main process is served the same, from its first message', async
   assert.deepEqual(seen.filter((event) => Array.isArray(event) || event === 'end'), [['hello world'], 'end']);
 });
 
-test("without allow, only the app's own content is served", () => {
+test("without allow, only the app's own content is served: file: and the schemes the app handles", async () => {
+  // A session whose protocol handles app: and intercepts https: (as an app
+  // that serves some https URLs from its files may).
+  const handled = new Set(['app', 'https']);
+  const contents = { session: { protocol: { isProtocolHandled: (scheme) => handled.has(scheme) } } };
   for (const [url, served] of [
     ['file:///opt/app/index.html', true],
     ['app://bundle/index.html', true],
@@ -236,9 +240,35 @@ test("without allow, only the app's own content is served", () => {
     ['about:blank', false],
     ['blob:file:///1234', false],
     ['chrome-extension://abc/page.html', false],
+    // Schemes that nothing here names: not the app's unless it handles them.
+    ['chrome-error://chromewebdata/', false],
+    ['other://page/', false],
     ['', false],
   ]) {
-    assert.equal(commonJsMain.isAppContent(url), served, url);
+    assert.equal(commonJsMain.isAppContent(url, contents), served, url);
+  }
+  // Without the frame's webContents, or with a session that cannot tell: file: only.
+  assert.equal(commonJsMain.isAppContent('file:///opt/app/index.html'), true);
+  assert.equal(commonJsMain.isAppContent('app://bundle/index.html'), false);
+  const throwing = { session: { protocol: { isProtocolHandled: () => { throw new Error('gone'); } } } };
+  assert.equal(commonJsMain.isAppContent('app://bundle/index.html', throwing), false);
+
+  // The server asks the frame's own session.
+  for (const [url, expected] of [
+    ['app://bundle/index.html', 'hello world'],
+    ['other://page/', 'error not-allowed'],
+  ]) {
+    const { contents: served, frame, world } = window({ script: 'phrases' });
+    served.handledSchemes.add('app');
+    frame.url = url;
+    const readLog = freshLog();
+    const seen = await recordInPage(world, 'recognition.start();');
+    assert.ok(
+      seen.some((event) => (Array.isArray(event) ? event.join(' ') : event) === expected),
+      `${url}: ${JSON.stringify(seen)}`,
+    );
+    assert.equal(readLog().length > 0, expected === 'hello world', url);
+    server.close();
   }
 });
 
