@@ -421,7 +421,8 @@ export class SpeechRecognition extends EventTarget {
   // bytes: the cost stays linear in the output, however long a line.
   #read(run, chunk) {
     let start = 0;
-    while (!run.aborted && !run.endSeen) {
+    // Past abort(), the end event or the no-speech wait, what comes is dropped.
+    while (!run.aborted && !run.noSpeech && !run.endSeen) {
       const newline = chunk.indexOf(0x0a, start);
       const piece = chunk.subarray(start, newline === -1 ? chunk.length : newline);
       if (run.overlong) {
@@ -580,7 +581,7 @@ export class SpeechRecognition extends EventTarget {
     run.child?.stdout.destroy();
     run.child?.stderr.destroy();
     // A last line without a line feed.
-    if (run.pendingBytes > 0 && !run.overlong && !run.aborted && !run.endSeen) {
+    if (run.pendingBytes > 0 && !run.overlong && !run.aborted && !run.noSpeech && !run.endSeen) {
       this.#bytes(run, this.#takePending(run));
     }
 

@@ -349,6 +349,15 @@ const cases = [
     inputEnds: true,
   },
   {
+    name: 'words that come after the no-speech wait ended the run are not heard',
+    script: 'late-words',
+    // Longer than the fake's start-up, so that it is there to send them.
+    options: { noSpeechTimeout: 2000 },
+    hearingToo: true,
+    expect: ['start', { error: 'no-speech', message: /no speech was heard/ }, 'end'],
+    inputEnds: true,
+  },
+  {
     name: 'words before the no-speech wait: it never ends the run',
     script: 'stop-wait',
     options: { noSpeechTimeout: 2000 },
