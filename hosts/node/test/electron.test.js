@@ -196,6 +196,19 @@ test('phrases on the page side: "phrases-not-supported", no helper started', asy
   assert.deepEqual(readLog(), []);
 });
 
+test('a start refused in the page, then the page hidden before its ending: one ending', async () => {
+  const { world } = window({ script: 'echo' });
+  const readLog = freshLog();
+  const seen = await recordInPage(
+    world,
+    `recognition.phrases = [new SpeechRecognitionPhrase('azure', 5)];
+     recognition.start();
+     dispatchEvent(new Event('pagehide'));`,
+  );
+  assert.deepEqual(seen, ['error aborted', 'end']);
+  assert.deepEqual(readLog(), []);
+});
+
 test('the bridge carries only frozen plain data; the renderer chooses only the tag and two flags', async () => {
   const { world, frame } = window({ script: 'echo' });
   const readLog = freshLog();
