@@ -63,7 +63,8 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
   // By frame ("processId:frameId"), in the order started: { id, contents, send,
   // recognition (null while the app is asked), ended, silent }.
   const live = new Map();
-  const watched = new WeakSet();
+  // The listeners on each webContents served, removed by close() (or when it is destroyed).
+  const watched = new Map();
 
   // Ends a recognition: its helper's run is aborted, or, while the app is still
   // asked, the page gets its endings here. `silent`: the frame is gone, nothing
@@ -90,16 +91,28 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
   };
   const watch = (contents) => {
     if (watched.has(contents)) return;
-    watched.add(contents);
-    contents.once('destroyed', () => abortContents(contents));
-    contents.on('render-process-gone', () => abortContents(contents));
-    // A new document in a frame (not one within the page): a main frame's
-    // takes its subframes with it.
-    contents.on('did-frame-navigate', (...args) => {
-      const [, , , , isMainFrame, processId, frameId] = args;
-      if (isMainFrame) abortContents(contents);
-      else abortFrame(`${processId}:${frameId}`);
-    });
+    const listeners = {
+      destroyed: () => {
+        unwatch(contents);
+        abortContents(contents);
+      },
+      'render-process-gone': () => abortContents(contents),
+      // A new document in a frame (not one within the page): a main frame's
+      // takes its subframes with it.
+      'did-frame-navigate': (...args) => {
+        const [, , , , isMainFrame, processId, frameId] = args;
+        if (isMainFrame) abortContents(contents);
+        else abortFrame(`${processId}:${frameId}`);
+      },
+    };
+    watched.set(contents, listeners);
+    for (const [name, listener] of Object.entries(listeners)) contents.on(name, listener);
+  };
+  const unwatch = (contents) => {
+    for (const [name, listener] of Object.entries(watched.get(contents) ?? {})) {
+      contents.removeListener(name, listener);
+    }
+    watched.delete(contents);
   };
 
   // Chromium runs one recognition at a time: a new one aborts the oldest
@@ -258,6 +271,7 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
       ipcMain.removeListener(channel, listener);
       // The pages still get their endings.
       for (const [key, entry] of live) abortEntry(key, entry, false);
+      for (const contents of [...watched.keys()]) unwatch(contents);
     },
   };
 }

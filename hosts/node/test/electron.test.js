@@ -304,6 +304,20 @@ test('while the app is asked: abort() ends at once and starts no helper; stop() 
   assert.equal(readLog().filter((entry) => entry.argv).length, 1);
 });
 
+test("close() takes its listeners off the windows it served", async () => {
+  const events = ['destroyed', 'render-process-gone', 'did-frame-navigate'];
+  const { contents, world } = window({ script: 'phrases' });
+  const counts = () => events.map((name) => contents.listenerCount(name));
+  const before = counts();
+  freshLog();
+  const seen = recordInPage(world, 'recognition.start();');
+  await until(() => world.global.recognitionSeen?.includes('start'), 'the start');
+  assert.deepEqual(counts(), before.map((count) => count + 1));
+  server.close();
+  assert.deepEqual((await seen).slice(-2), ['error aborted', 'end']);
+  assert.deepEqual(counts(), before);
+});
+
 test('options the server refuses at once', () => {
   for (const [options, error] of [
     [{ maxRecognitions: 0 }, RangeError],
