@@ -98,6 +98,8 @@ const scripts = {
     ['out', result('hello world how are you today')],
     ['out', end],
   ],
+  // More words soon after the first: in time for any phrase pause.
+  'more-words': [['out', result('hello')], ['wait', 100], ['out', result('hello world')], ['untilStop'], ['out', end]],
   // Words already final revised: between kept words, then at the finals' end.
   revision: [
     ['out', result('he was not an ill')],
