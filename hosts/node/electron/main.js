@@ -35,6 +35,15 @@ function eventData(event) {
   return data;
 }
 
+// What `allow` is told of the frame that asks.
+function requestOf(event) {
+  const frame = event.senderFrame;
+  const url = frame.url ?? '';
+  let origin = frame.origin;
+  if (typeof origin !== 'string') origin = URL.canParse(url) ? new URL(url).origin : '';
+  return { url, origin, webContents: event.sender, frame };
+}
+
 const gone = (frame) => !frame || frame.detached === true || frame.isDestroyed?.() === true;
 
 // Each recognition is a helper process capturing the microphone (about 110 MB
@@ -169,9 +178,6 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
     const entry = { id, contents: event.sender, send, recognition: null, ended: false, silent: false };
     live.set(key, entry);
     watch(event.sender);
-    const url = frame.url ?? '';
-    let origin = frame.origin;
-    if (typeof origin !== 'string') origin = URL.canParse(url) ? new URL(url).origin : '';
     const answer = (allowed) => {
       if (entry.ended || live.get(key) !== entry) return;
       if (allowed === true && !gone(frame) && !event.sender.isDestroyed()) {
@@ -184,7 +190,7 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
     };
     let allowed;
     try {
-      allowed = allow({ url, origin, webContents: event.sender, frame });
+      allowed = allow(requestOf(event));
     } catch {
       allowed = false;
     }
@@ -201,12 +207,8 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
   // faster than they answer. Other frames are told "unavailable".
   const questions = new Map();
   const frameAllowed = async (event) => {
-    const frame = event.senderFrame;
-    const url = frame.url ?? '';
-    let origin = frame.origin;
-    if (typeof origin !== 'string') origin = URL.canParse(url) ? new URL(url).origin : '';
     try {
-      return (await allow({ url, origin, webContents: event.sender, frame })) === true;
+      return (await allow(requestOf(event))) === true;
     } catch {
       return false;
     }
