@@ -160,6 +160,8 @@ class Run {
   // Not continuous, and the first final result has come: later text is dropped.
   closed = false;
   pauseTimer = null;
+  // The phrase end, deferred until output read meanwhile has been taken in.
+  pauseCheck = null;
   // The bytes of the unfinished line, in pieces, and their total length.
   pending = [];
   pendingBytes = 0;
@@ -421,7 +423,8 @@ export class SpeechRecognition extends EventTarget {
   // bytes: the cost stays linear in the output, however long a line.
   #read(run, chunk) {
     let start = 0;
-    while (!run.aborted && !run.endSeen) {
+    // Past abort(), the end event or the no-speech wait, what comes is dropped.
+    while (!run.aborted && !run.noSpeech && !run.endSeen) {
       const newline = chunk.indexOf(0x0a, start);
       const piece = chunk.subarray(start, newline === -1 ? chunk.length : newline);
       if (run.overlong) {
@@ -513,6 +516,7 @@ export class SpeechRecognition extends EventTarget {
     const words = run.phrases.current;
     if (words.length === before.length && words.every((word, i) => word === before[i])) return;
     clearTimeout(run.pauseTimer);
+    clearImmediate(run.pauseCheck);
     // A revision may take the open words away; the next words reopen it.
     if (words.length === 0) return;
     // A result means that audio and speech were heard.
@@ -528,7 +532,13 @@ export class SpeechRecognition extends EventTarget {
       this.dispatchEvent(new Event('speechstart'));
     }
     if (run.interimResults && live()) this.dispatchEvent(this.#resultEvent(run, true));
-    if (live()) run.pauseTimer = setTimeout(() => this.#phraseEnd(run), phrasePause);
+    if (live()) {
+      run.pauseTimer = setTimeout(() => {
+        // Expired timers run before the event loop reads its pipes: after a
+        // time too busy to read, what the helper wrote meanwhile goes first.
+        run.pauseCheck = setImmediate(() => this.#phraseEnd(run));
+      }, phrasePause);
+    }
   }
 
   // The open result has not changed for the pause: it becomes final.
@@ -570,6 +580,7 @@ export class SpeechRecognition extends EventTarget {
     if (run.finished) return;
     run.finished = true;
     clearTimeout(run.pauseTimer);
+    clearImmediate(run.pauseCheck);
     clearTimeout(run.stopTimer);
     clearTimeout(run.exitTimer);
     clearTimeout(run.noSpeechTimer);
@@ -580,7 +591,7 @@ export class SpeechRecognition extends EventTarget {
     run.child?.stdout.destroy();
     run.child?.stderr.destroy();
     // A last line without a line feed.
-    if (run.pendingBytes > 0 && !run.overlong && !run.aborted && !run.endSeen) {
+    if (run.pendingBytes > 0 && !run.overlong && !run.aborted && !run.noSpeech && !run.endSeen) {
       this.#bytes(run, this.#takePending(run));
     }
 

@@ -683,6 +683,8 @@ function pageGlobals(world, channel, mark) {
       if (refusal !== null) {
         const [error, message] = refusal;
         setTimeout(() => {
+          // Ended meanwhile (the page was hidden): it has had its ending.
+          if (this.#id !== id) return;
           this.#receive({ type: 'error', error, message });
           this.#receive({ type: 'end' });
         });

@@ -9,8 +9,13 @@ import type {
 
 export type { IpcMainLike, RecognitionRequest, ServeOptions, SpeechRecognitionServer };
 
-/** Whether a frame's URL is the app's own local content (file:, a scheme of the app's): what is served without `allow`. */
-export declare function isAppContent(url: string): boolean;
+/**
+ * Whether a frame's URL is the app's own local content, what is served without
+ * `allow`: file:, or a scheme that the app handles in the session of
+ * `webContents` (protocol.isProtocolHandled); never the web's or the browser's
+ * own schemes. Without webContents, file: only.
+ */
+export declare function isAppContent(url: string, webContents?: any): boolean;
 
 /** The IPC channel used when none is given. */
 export declare const defaultChannel: 'vornic-speech';

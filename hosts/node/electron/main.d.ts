@@ -7,8 +7,13 @@ export declare const defaultChannel: 'vornic-speech';
 /** What the server accepts from a renderer as a language tag. */
 export declare function isLanguageTag(value: unknown): value is string;
 
-/** Whether a frame's URL is the app's own local content (file:, a scheme of the app's): what is served without `allow`. */
-export declare function isAppContent(url: string): boolean;
+/**
+ * Whether a frame's URL is the app's own local content, what is served without
+ * `allow`: file:, or a scheme that the app handles in the session of
+ * `webContents` (protocol.isProtocolHandled); never the web's or the browser's
+ * own schemes. Without webContents, file: only.
+ */
+export declare function isAppContent(url: string, webContents?: any): boolean;
 
 /** What is used of Electron's ipcMain. */
 export interface IpcMainLike {
@@ -37,7 +42,7 @@ export interface ServeOptions {
   channel?: string;
   /**
    * Whether the frame may open the microphone; it may answer later. Refused:
-   * the page gets "not-allowed" and end, no helper starts. Default: isAppContent(url).
+   * the page gets "not-allowed" and end, no helper starts. Default: isAppContent(url, webContents).
    */
   allow?: (request: RecognitionRequest) => boolean | Promise<boolean>;
   /** Recognitions live at once, 1 (the default, as Chromium) to 16: a start past it aborts the oldest. */

@@ -35,6 +35,15 @@ function eventData(event) {
   return data;
 }
 
+// What `allow` is told of the frame that asks.
+function requestOf(event) {
+  const frame = event.senderFrame;
+  const url = frame.url ?? '';
+  let origin = frame.origin;
+  if (typeof origin !== 'string') origin = URL.canParse(url) ? new URL(url).origin : '';
+  return { url, origin, webContents: event.sender, frame };
+}
+
 const gone = (frame) => !frame || frame.detached === true || frame.isDestroyed?.() === true;
 
 // Each recognition is a helper process capturing the microphone (about 110 MB
@@ -45,14 +54,14 @@ const recognitionsLimit = 16;
  * Serves SpeechRecognition to renderers over `ipcMain`. Options: `helperPath`
  * and `noSpeechTimeout` (as for SpeechRecognition), `channel`, `allow`
  * (({ url, origin, webContents, frame }) => boolean or a promise of one; by
- * default isAppContent(url)), `maxRecognitions` (live at once: 1, the
+ * default isAppContent(url, webContents)), `maxRecognitions` (live at once: 1, the
  * default, to 16).
  * Returns { close() }, which stops serving and aborts every recognition.
  */
 export function serveSpeechRecognition(ipcMain, options = {}) {
   const channel = options.channel ?? defaultChannel;
   const { helperPath, noSpeechTimeout } = options;
-  const allow = options.allow ?? (({ url }) => isAppContent(url));
+  const allow = options.allow ?? (({ url, webContents }) => isAppContent(url, webContents));
   if (typeof allow !== 'function') throw new TypeError('allow must be a function');
   const maxRecognitions = options.maxRecognitions ?? 1;
   if (!Number.isInteger(maxRecognitions) || maxRecognitions < 1 || maxRecognitions > recognitionsLimit) {
@@ -63,7 +72,8 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
   // By frame ("processId:frameId"), in the order started: { id, contents, send,
   // recognition (null while the app is asked), ended, silent }.
   const live = new Map();
-  const watched = new WeakSet();
+  // The listeners on each webContents served, removed by close() (or when it is destroyed).
+  const watched = new Map();
 
   // Ends a recognition: its helper's run is aborted, or, while the app is still
   // asked, the page gets its endings here. `silent`: the frame is gone, nothing
@@ -90,16 +100,28 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
   };
   const watch = (contents) => {
     if (watched.has(contents)) return;
-    watched.add(contents);
-    contents.once('destroyed', () => abortContents(contents));
-    contents.on('render-process-gone', () => abortContents(contents));
-    // A new document in a frame (not one within the page): a main frame's
-    // takes its subframes with it.
-    contents.on('did-frame-navigate', (...args) => {
-      const [, , , , isMainFrame, processId, frameId] = args;
-      if (isMainFrame) abortContents(contents);
-      else abortFrame(`${processId}:${frameId}`);
-    });
+    const listeners = {
+      destroyed: () => {
+        unwatch(contents);
+        abortContents(contents);
+      },
+      'render-process-gone': () => abortContents(contents),
+      // A new document in a frame (not one within the page): a main frame's
+      // takes its subframes with it.
+      'did-frame-navigate': (...args) => {
+        const [, , , , isMainFrame, processId, frameId] = args;
+        if (isMainFrame) abortContents(contents);
+        else abortFrame(`${processId}:${frameId}`);
+      },
+    };
+    watched.set(contents, listeners);
+    for (const [name, listener] of Object.entries(listeners)) contents.on(name, listener);
+  };
+  const unwatch = (contents) => {
+    for (const [name, listener] of Object.entries(watched.get(contents) ?? {})) {
+      contents.removeListener(name, listener);
+    }
+    watched.delete(contents);
   };
 
   // Chromium runs one recognition at a time: a new one aborts the oldest
@@ -156,9 +178,6 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
     const entry = { id, contents: event.sender, send, recognition: null, ended: false, silent: false };
     live.set(key, entry);
     watch(event.sender);
-    const url = frame.url ?? '';
-    let origin = frame.origin;
-    if (typeof origin !== 'string') origin = URL.canParse(url) ? new URL(url).origin : '';
     const answer = (allowed) => {
       if (entry.ended || live.get(key) !== entry) return;
       if (allowed === true && !gone(frame) && !event.sender.isDestroyed()) {
@@ -171,7 +190,7 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
     };
     let allowed;
     try {
-      allowed = allow({ url, origin, webContents: event.sender, frame });
+      allowed = allow(requestOf(event));
     } catch {
       allowed = false;
     }
@@ -188,12 +207,8 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
   // faster than they answer. Other frames are told "unavailable".
   const questions = new Map();
   const frameAllowed = async (event) => {
-    const frame = event.senderFrame;
-    const url = frame.url ?? '';
-    let origin = frame.origin;
-    if (typeof origin !== 'string') origin = URL.canParse(url) ? new URL(url).origin : '';
     try {
-      return (await allow({ url, origin, webContents: event.sender, frame })) === true;
+      return (await allow(requestOf(event))) === true;
     } catch {
       return false;
     }
@@ -258,6 +273,7 @@ export function serveSpeechRecognition(ipcMain, options = {}) {
       ipcMain.removeListener(channel, listener);
       // The pages still get their endings.
       for (const [key, entry] of live) abortEntry(key, entry, false);
+      for (const contents of [...watched.keys()]) unwatch(contents);
     },
   };
 }

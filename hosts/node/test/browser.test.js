@@ -153,14 +153,19 @@ const dictation = `
 
 test('continuous dictation with interim results: the browser event order, the final phrase, the words', { timeout: 60000 }, async () => {
   const { ipcMain, server } = serve();
-  await withSpeech(['silence:0.5', wav(recording), 'silence:3'], async () => {
-    const window = await open(ipcMain, pageWith(dictation));
-    try {
-      // Chromium's own class is replaced by the package's.
-      assert.equal(await window.page.evaluate(() => /native code/.test(String(webkitSpeechRecognition))), false);
+  // Opened before the recording plays: a slow start of the page costs no words.
+  const window = await open(ipcMain, pageWith(dictation));
+  try {
+    // Chromium's own class is replaced by the package's.
+    assert.equal(await window.page.evaluate(() => /native code/.test(String(webkitSpeechRecognition))), false);
+    await withSpeech(['silence:0.5', wav(recording), 'silence:3'], async () => {
+      // The recording (0.5 s of silence and 3 s of speech) has played by then.
+      const played = Date.now() + 4000;
       await press(window, '#start');
-      // The user presses stop once the sentence is final.
+      // The user presses stop once the sentence has been spoken and is final
+      // (a loaded machine may make a final of its first words already).
       await window.page.waitForFunction(() => seen.some((e) => e.result?.some((r) => r.isFinal)), { timeout: 30000, polling: 50 });
+      await new Promise((resolve) => setTimeout(resolve, Math.max(0, played - Date.now())));
       await press(window, '#stop');
       const events = await untilEnd(window, 15000);
       const shown = JSON.stringify(events);
@@ -175,34 +180,36 @@ test('continuous dictation with interim results: the browser event order, the fi
       const text = finals.map((result) => result.text).join('');
       assert.ok(wordsInOrder(text, expectedWords) * 2 >= expectedWords.length, `"${text}" for "${expectedWords.join(' ')}"`);
       assert.equal(await window.page.$eval('#out', (element) => element.textContent), text);
-    } finally {
-      await window.page.close();
-      server.close();
-    }
-  });
+    });
+  } finally {
+    await window.page.close();
+    server.close();
+  }
 });
 
 test('the one-shot pattern (page.cjs loaded by the page), stop() on speechend: one final, then end', { timeout: 60000 }, async () => {
   const { ipcMain, server } = serve();
-  await withSpeech(['silence:0.5', wav(recording), 'silence:3', wav(recording)], async () => {
-    const window = await open(
-      ipcMain,
-      pageWith(
-        `const recognition = new webkitSpeechRecognition();
-         recognition.lang = 'en-US';
-         recognition.interimResults = false;
-         recognition.maxAlternatives = 1;
-         recognition.onresult = (event) => {
-           document.querySelector('#out').textContent = event.results[0][0].transcript;
-         };
-         recognition.onspeechend = () => recognition.stop();
-         record(recognition);
-         recognition.start();`,
-        { pageScript: true },
-      ),
+  // Opened before the recording plays: a slow start of the page costs no words.
+  const window = await open(
+    ipcMain,
+    pageWith(
+      `const recognition = new webkitSpeechRecognition();
+       recognition.lang = 'en-US';
+       recognition.interimResults = false;
+       recognition.maxAlternatives = 1;
+       recognition.onresult = (event) => {
+         document.querySelector('#out').textContent = event.results[0][0].transcript;
+       };
+       recognition.onspeechend = () => recognition.stop();
+       record(recognition);
+       document.querySelector('#start').onclick = () => recognition.start();`,
       { pageScript: true },
-    );
-    try {
+    ),
+    { pageScript: true },
+  );
+  try {
+    await withSpeech(['silence:0.5', wav(recording), 'silence:3', wav(recording)], async () => {
+      await press(window, '#start');
       const events = await untilEnd(window, 30000);
       const shown = JSON.stringify(events);
       assert.deepEqual(
@@ -212,11 +219,11 @@ test('the one-shot pattern (page.cjs loaded by the page), stop() on speechend: o
       );
       const text = await window.page.$eval('#out', (element) => element.textContent);
       assert.ok(wordsInOrder(text, expectedWords) * 2 >= expectedWords.length, `"${text}" for "${expectedWords.join(' ')}"`);
-    } finally {
-      await window.page.close();
-      server.close();
-    }
-  });
+    });
+  } finally {
+    await window.page.close();
+    server.close();
+  }
 });
 
 test('abort() mid-sentence: "aborted" and one end, no result after it; errors and InvalidStateError', { timeout: 60000 }, async () => {

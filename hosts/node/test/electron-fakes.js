@@ -79,6 +79,9 @@ let lastProcessId = 0;
 export class FakeWebContents extends EventEmitter {
   #destroyed = false;
   frames = [];
+  // Schemes that the app handles in this window's session (protocol.handle).
+  handledSchemes = new Set();
+  session = { protocol: { isProtocolHandled: (scheme) => this.handledSchemes.has(scheme) } };
 
   constructor(ipcMain) {
     super();

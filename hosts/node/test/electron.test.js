@@ -196,6 +196,19 @@ test('phrases on the page side: "phrases-not-supported", no helper started', asy
   assert.deepEqual(readLog(), []);
 });
 
+test('a start refused in the page, then the page hidden before its ending: one ending', async () => {
+  const { world } = window({ script: 'echo' });
+  const readLog = freshLog();
+  const seen = await recordInPage(
+    world,
+    `recognition.phrases = [new SpeechRecognitionPhrase('azure', 5)];
+     recognition.start();
+     dispatchEvent(new Event('pagehide'));`,
+  );
+  assert.deepEqual(seen, ['error aborted', 'end']);
+  assert.deepEqual(readLog(), []);
+});
+
 test('the bridge carries only frozen plain data; the renderer chooses only the tag and two flags', async () => {
   const { world, frame } = window({ script: 'echo' });
   const readLog = freshLog();
@@ -226,7 +239,11 @@ test('a CommonJS main process is served the same, from its first message', async
   assert.deepEqual(seen.filter((event) => Array.isArray(event) || event === 'end'), [['hello world'], 'end']);
 });
 
-test("without allow, only the app's own content is served", () => {
+test("without allow, only the app's own content is served: file: and the schemes the app handles", async () => {
+  // A session whose protocol handles app: and intercepts https: (as an app
+  // that serves some https URLs from its files may).
+  const handled = new Set(['app', 'https']);
+  const contents = { session: { protocol: { isProtocolHandled: (scheme) => handled.has(scheme) } } };
   for (const [url, served] of [
     ['file:///opt/app/index.html', true],
     ['app://bundle/index.html', true],
@@ -236,9 +253,35 @@ test("without allow, only the app's own content is served", () => {
     ['about:blank', false],
     ['blob:file:///1234', false],
     ['chrome-extension://abc/page.html', false],
+    // Schemes that nothing here names: not the app's unless it handles them.
+    ['chrome-error://chromewebdata/', false],
+    ['other://page/', false],
     ['', false],
   ]) {
-    assert.equal(commonJsMain.isAppContent(url), served, url);
+    assert.equal(commonJsMain.isAppContent(url, contents), served, url);
+  }
+  // Without the frame's webContents, or with a session that cannot tell: file: only.
+  assert.equal(commonJsMain.isAppContent('file:///opt/app/index.html'), true);
+  assert.equal(commonJsMain.isAppContent('app://bundle/index.html'), false);
+  const throwing = { session: { protocol: { isProtocolHandled: () => { throw new Error('gone'); } } } };
+  assert.equal(commonJsMain.isAppContent('app://bundle/index.html', throwing), false);
+
+  // The server asks the frame's own session.
+  for (const [url, expected] of [
+    ['app://bundle/index.html', 'hello world'],
+    ['other://page/', 'error not-allowed'],
+  ]) {
+    const { contents: served, frame, world } = window({ script: 'phrases' });
+    served.handledSchemes.add('app');
+    frame.url = url;
+    const readLog = freshLog();
+    const seen = await recordInPage(world, 'recognition.start();');
+    assert.ok(
+      seen.some((event) => (Array.isArray(event) ? event.join(' ') : event) === expected),
+      `${url}: ${JSON.stringify(seen)}`,
+    );
+    assert.equal(readLog().length > 0, expected === 'hello world', url);
+    server.close();
   }
 });
 
@@ -259,6 +302,20 @@ test('while the app is asked: abort() ends at once and starts no helper; stop() 
   answers[1]();
   assert.deepEqual((await stopped).filter((event) => Array.isArray(event) || event === 'end'), [['hello'], 'end']);
   assert.equal(readLog().filter((entry) => entry.argv).length, 1);
+});
+
+test("close() takes its listeners off the windows it served", async () => {
+  const events = ['destroyed', 'render-process-gone', 'did-frame-navigate'];
+  const { contents, world } = window({ script: 'phrases' });
+  const counts = () => events.map((name) => contents.listenerCount(name));
+  const before = counts();
+  freshLog();
+  const seen = recordInPage(world, 'recognition.start();');
+  await until(() => world.global.recognitionSeen?.includes('start'), 'the start');
+  assert.deepEqual(counts(), before.map((count) => count + 1));
+  server.close();
+  assert.deepEqual((await seen).slice(-2), ['error aborted', 'end']);
+  assert.deepEqual(counts(), before);
 });
 
 test('options the server refuses at once', () => {

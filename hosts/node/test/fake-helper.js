@@ -98,6 +98,8 @@ const scripts = {
     ['out', result('hello world how are you today')],
     ['out', end],
   ],
+  // More words soon after the first: in time for any phrase pause.
+  'more-words': [['out', result('hello')], ['wait', 100], ['out', result('hello world')], ['untilStop'], ['out', end]],
   // Words already final revised: between kept words, then at the finals' end.
   revision: [
     ['out', result('he was not an ill')],
@@ -113,6 +115,8 @@ const scripts = {
   silent: [['untilInputEnd']],
   'silent-results': [['trap', 'SIGTERM'], ['out', result('')], ['wait', 50], ['out', result(' ')], ['untilInputEnd']],
   // Its end event, then it hangs, ignoring SIGTERM.
+  // Words that were on their way when the host gave up on it.
+  'late-words': [['trap', 'SIGTERM'], ['untilInputEnd'], ['out', result('hello')]],
   'end-hang': [['trap', 'SIGTERM'], ['out', result('hello')], ['out', end], ['wait', 30000]],
   'no-speech': [['out', '{"type":"error","error":"no-speech"}\n'], ['out', end]],
   echo: [['out', result(JSON.stringify(process.argv.slice(2)))], ['out', end]],

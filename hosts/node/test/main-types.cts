@@ -8,7 +8,7 @@ declare const ipcMain: {
 };
 
 const server = serveSpeechRecognition(ipcMain, {
-  allow: ({ url, origin }) => isAppContent(url) || origin === 'http://localhost:5173',
+  allow: ({ url, origin, webContents }) => isAppContent(url, webContents) || origin === 'http://localhost:5173',
   maxRecognitions: 1,
 });
 server.close();

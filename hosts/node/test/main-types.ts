@@ -15,7 +15,7 @@ declare const isPackaged: boolean;
 const server = serveSpeechRecognition(ipcMain, {
   helperPath: isPackaged ? '/opt/app/resources/vornic-speech' : undefined,
   // The app's files, and its development server while it is being written.
-  allow: ({ url, origin }) => isAppContent(url) || (!isPackaged && origin === 'http://localhost:5173'),
+  allow: ({ url, origin, webContents }) => isAppContent(url, webContents) || (!isPackaged && origin === 'http://localhost:5173'),
   noSpeechTimeout: 5000,
 });
 serveSpeechRecognition(ipcMain, { channel: 'speech-2', maxRecognitions: 2, allow: async () => true });

@@ -285,6 +285,26 @@ const cases = [
     input: ['stop\n'],
   },
   {
+    name: 'a host too busy to read for a phrase pause reads what came meanwhile before it ends the phrase',
+    script: 'more-words',
+    // Right after the first words, the host's event loop is held past the
+    // pause; the helper's next words come early in that time.
+    act: (recognition, when) => {
+      if (when !== 'result') return;
+      if (recognition.held) {
+        recognition.stop();
+        return;
+      }
+      recognition.held = true;
+      setImmediate(() => {
+        const until = Date.now() + 3000;
+        while (Date.now() < until);
+      });
+    },
+    expect: ['start', interim('hello'), interim('hello world'), final('hello world'), 'end'],
+    input: ['stop\n'],
+  },
+  {
     name: 'a revision of final words changes no final; one at their end goes to the open result',
     script: 'revision',
     expect: [
@@ -345,6 +365,15 @@ const cases = [
     script: 'silent-results',
     // Longer than the fake's start-up: its results without words came first.
     options: { noSpeechTimeout: 1500 },
+    expect: ['start', { error: 'no-speech', message: /no speech was heard/ }, 'end'],
+    inputEnds: true,
+  },
+  {
+    name: 'words that come after the no-speech wait ended the run are not heard',
+    script: 'late-words',
+    // Longer than the fake's start-up, so that it is there to send them.
+    options: { noSpeechTimeout: 2000 },
+    hearingToo: true,
     expect: ['start', { error: 'no-speech', message: /no speech was heard/ }, 'end'],
     inputEnds: true,
   },
