@@ -2,9 +2,9 @@
 // server, whichever PULSE_SERVER or the client configuration names. The
 // engine never starts a server of its own.
 //
-// Threads: every operation is called on the main thread. The tap block runs
-// on the engine's mainloop thread. Only stop and removeTap may also be called
-// from inside the tap block.
+// Threads: every operation is called on the main thread. The tap block and the
+// capture-lost handler run on the engine's mainloop thread. Only stop and
+// removeTap may also be called from inside the tap block.
 #pragma once
 
 #include <atomic>
