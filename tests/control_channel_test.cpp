@@ -40,7 +40,8 @@ TEST(ReadControlLines, OnlyExactStopStopsAndEndOfInputCancels) {
     EXPECT_EQ(p.mainQueue.pendingCount(), static_cast<std::size_t>(c.stops) + 1);
     EXPECT_THROW(p.mainQueue.runReady(), ProcessExited) << "cancel comes last";
     const auto calls = p.log.calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "request.endAudio"), c.stops);
+    // Each "stop" line is posted (counted above); the session acts on the first alone.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "request.endAudio"), std::min(c.stops, 1L));
     EXPECT_TRUE(p.out.lines().empty()) << "the channel writes nothing";
     EXPECT_EQ(p.process.statuses(), (std::vector<int>{0, 0}));
   }

@@ -29,7 +29,7 @@ const std::vector<std::pair<std::string, std::vector<PlatformError>>> meaningful
     {"service-not-allowed",
      {{assistant, 1700}, {lsr, 201}, {lsr, 300}, {offline, offlineSpeech::modelUnavailableError}}},
     {"language-not-supported", {{lsr, 102}}},
-    {"audio-capture", {{offline, offlineSpeech::captureLostError}, {speechFramework, 2}}},
+    {"audio-capture", {{speechFramework, 2}}},
 };
 
 TEST(WebSpeechCode, ErrorsWithAMeaningOfTheirOwnGetTheirCodeAndNoDiagnostic) {

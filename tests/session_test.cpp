@@ -3,7 +3,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -29,7 +31,8 @@ std::string errorLine(const std::string& code) {
   return nlohmann::ordered_json{{"type", "error"}, {"error", code}}.dump();
 }
 
-struct SessionTest : testing::Test {
+// A session on fakes, with the steps that tests take on it.
+struct SessionRig {
   FakePlatform p;
   EventStream events{p.json, p.out, p.process};
   double finalResultTimeout = 4.0;
@@ -39,7 +42,7 @@ struct SessionTest : testing::Test {
     session = std::make_unique<Session>(SessionServices{
         p.audio, p.speech, p.mainQueue, events, p.err, p.system, p.process, finalResultTimeout});
   }
-  void SetUp() override { makeSession(); }
+  SessionRig() { makeSession(); }
 
   void startSession() { session->start(p.speech.recognizerToGive); }
   fakes::FakeAudioEngine& engine() { return *p.audio.last; }
@@ -57,6 +60,8 @@ struct SessionTest : testing::Test {
     return {at, calls.end()};
   }
 };
+
+struct SessionTest : testing::Test, SessionRig {};
 
 #if VORNIC_MAIN_QUEUE_CHECKS
 // Only where the check is compiled in: the debug, sanitizer and fuzzing builds (the asan and tsan
@@ -216,17 +221,135 @@ TEST_F(SessionTest, FinalResultBeforeTheTimerEndsTheProcess) {
   EXPECT_EQ(lines(), (std::vector<std::string>{resultLine("hello there"), endLine}));
 }
 
-TEST_F(SessionTest, StopTwiceArmsTwoTimersAndTheFirstEnds) {
+// What each operation means in each state: the platform calls it makes, the events it writes,
+// and either the end of the process or the state it leaves. The ends are not a state: the
+// process is gone. The engine's two handlers exist only from start, so created has no
+// configuration change or lost capture.
+using State = Session::State;
+
+struct Transition {
+  State from;
+  std::string operation;
+  std::vector<std::string> calls;
+  std::vector<std::string> events;
+  std::optional<State> to;  // none: the process ended, with status 0
+};
+
+const std::vector<std::string> startCalls{
+    "request.partialResults", "request.onDevice",    "request.punctuation", "engine.observeChanges",
+    "engine.observeLoss",     "input.inputFormat:0", "input.installTap:0",  "engine.prepare",
+    "engine.start",           "recognizer.task"};
+const std::vector<std::string> stopCalls{"engine.stop", "input.removeTap:0", "request.endAudio"};
+const std::vector<std::string> restartCalls{"input.removeTap:0", "input.inputFormat:0",
+                                            "input.installTap:0", "engine.prepare", "engine.start"};
+
+const std::vector<Transition> transitions{
+    {State::created, "start", startCalls, {}, State::running},
+    {State::created, "stop", {}, {endLine}, std::nullopt},
+    {State::created, "cancel", {}, {}, std::nullopt},
+
+    {State::running, "start", {}, {}, State::running},
+    {State::running, "stop", stopCalls, {}, State::stopping},
+    {State::running, "cancel", {"task.cancel"}, {}, std::nullopt},
+    {State::running, "configuration change", restartCalls, {}, State::running},
+    {State::running, "capture lost", {}, {errorLine("audio-capture"), endLine}, std::nullopt},
+    {State::running, "partial result", {}, {resultLine("so")}, State::running},
+    {State::running, "final result", {}, {resultLine("so"), endLine}, std::nullopt},
+    {State::running, "error", {}, {errorLine("no-speech"), endLine}, std::nullopt},
+
+    {State::stopping, "start", {}, {}, State::stopping},
+    // Within the first stop's bound: no second round of calls, no second timer.
+    {State::stopping, "stop", {}, {}, State::stopping},
+    {State::stopping, "cancel", {"task.cancel"}, {}, std::nullopt},
+    {State::stopping, "configuration change", {}, {}, State::stopping},
+    // A loss the engine reported before the stop took hold: the audio was cut short.
+    {State::stopping, "capture lost", {}, {errorLine("audio-capture"), endLine}, std::nullopt},
+    {State::stopping, "partial result", {}, {resultLine("so")}, State::stopping},
+    {State::stopping, "final result", {}, {resultLine("so"), endLine}, std::nullopt},
+    {State::stopping, "error", {}, {errorLine("no-speech"), endLine}, std::nullopt},
+    {State::stopping, "stop timer", {}, {endLine}, std::nullopt},
+};
+
+TEST_F(SessionTest, EachOperationInEachState) {
+  const std::map<std::string, std::function<void(SessionRig&)>> operations{
+      {"start", [](SessionRig& t) { t.startSession(); }},
+      {"stop", [](SessionRig& t) { t.session->stop(); }},
+      {"cancel", [](SessionRig& t) { t.session->cancel(); }},
+      {"configuration change", [](SessionRig& t) { t.engine().configurationChanged(); }},
+      {"capture lost",
+       [](SessionRig& t) {
+         t.engine().captureLost();
+         t.p.mainQueue.runReady();
+       }},
+      {"partial result", [](SessionRig& t) { t.deliver(makeResult("so")); }},
+      {"final result", [](SessionRig& t) { t.deliver(makeResult("so", {}, false, true)); }},
+      {"error",
+       [](SessionRig& t) {
+         t.deliver(std::nullopt, PlatformError{"kAFAssistantErrorDomain", 1110});
+       }},
+      {"stop timer", [](SessionRig& t) { t.p.mainQueue.advance(t.finalResultTimeout); }},
+  };
+  for (const Transition& c : transitions) {
+    SessionRig t;
+    if (c.from != State::created) t.startSession();
+    if (c.from == State::stopping) t.session->stop();
+    ASSERT_EQ(t.session->state(), c.from);
+    const std::string name = std::to_string(static_cast<int>(c.from)) + " " + c.operation;
+    const std::size_t callsBefore = t.p.log.calls().size();
+    const std::size_t linesBefore = t.lines().size();
+    const std::vector<double> timersBefore = t.p.mainQueue.deadlines();
+
+    bool ended = false;
+    try {
+      operations.at(c.operation)(t);
+    } catch (const ProcessExited& exited) {
+      ended = true;
+      EXPECT_EQ(exited.status, 0) << name;
+    }
+
+    const auto calls = t.p.log.calls();
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<long>(callsBefore), calls.end()),
+              c.calls)
+        << name;
+    const auto lines = t.lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(linesBefore), lines.end()),
+              c.events)
+        << name;
+    EXPECT_EQ(ended, !c.to) << name;
+    if (c.to) {
+      EXPECT_EQ(t.session->state(), *c.to) << name;
+      // stop arms the one timer; nothing else adds one.
+      const std::vector<double> expectedTimers = c.from == State::running && c.operation == "stop"
+                                                     ? std::vector<double>{4.0}
+                                                     : timersBefore;
+      EXPECT_EQ(t.p.mainQueue.deadlines(), expectedTimers) << name;
+    }
+  }
+}
+
+// The repeated stop changes nothing: the first stop's timer ends the helper at its deadline.
+TEST_F(SessionTest, StopAgainKeepsTheFirstStopsBound) {
   startSession();
   session->stop();
   p.mainQueue.advance(1.5);
   session->stop();
-  EXPECT_EQ(p.mainQueue.deadlines(), (std::vector<double>{4.0, 5.5}));
-  const auto calls = p.log.calls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "request.endAudio"), 2);
+  EXPECT_EQ(p.mainQueue.deadlines(), std::vector<double>{4.0});
   EXPECT_THROW(p.mainQueue.advance(2.5), ProcessExited);
   EXPECT_EQ(p.mainQueue.now(), 4.0);
   EXPECT_EQ(lines(), std::vector<std::string>{endLine});
+}
+
+// The engine reports a lost capture on a thread of its own: the handler only posts, and the
+// main queue ends the helper.
+TEST_F(SessionTest, LostCaptureOnlyPostsAndTheMainQueueEndsWithAudioCapture) {
+  startSession();
+  EXPECT_TRUE(p.log.inOrder("engine.observeLoss", "engine.prepare"));
+  std::thread engineThread([&] { engine().captureLost(); });
+  engineThread.join();
+  EXPECT_TRUE(lines().empty());
+  EXPECT_THROW(p.mainQueue.runReady(), ProcessExited);
+  EXPECT_EQ(lines(), (std::vector<std::string>{errorLine("audio-capture"), endLine}));
+  EXPECT_EQ(p.process.statuses(), std::vector<int>{0});
 }
 
 // Before start nothing is captured and no task exists, so nothing can still arrive: the end

@@ -40,7 +40,6 @@ constexpr std::array rows{
     Row{speechFrameworkDomain, 2, "audio-capture"},
     // The offline recogniser used on Linux.
     Row{offlineSpeech::errorDomain, offlineSpeech::noSpeechError, "no-speech"},
-    Row{offlineSpeech::errorDomain, offlineSpeech::captureLostError, "audio-capture"},
     Row{offlineSpeech::errorDomain, offlineSpeech::modelUnavailableError, "service-not-allowed"},
 };
 

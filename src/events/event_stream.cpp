@@ -17,7 +17,8 @@ void EventStream::end(std::optional<std::string_view> code) {
   if (code) emit({{"type", "error"}, {"error", std::string(*code)}});
   emit({{"type", "end"}});
   process.exit(0);
-  std::abort();  // exit does not return; the compiler cannot see it through the interface
+  // exit is [[noreturn]], but GCC does not trust that of a virtual call and would warn.
+  std::abort();
 }
 
 }  // namespace vornic

@@ -1,10 +1,16 @@
 // The audio engine that captures the default microphone.
 //
-// Call order, all on the main thread: setConfigurationChangeHandler, inputNode().inputFormat,
-// installTap, prepare, start; after a configuration change the same again from inputFormat
-// (removeTap first); at last stop and removeTap. The tap block is called on an audio thread of
-// the engine's choosing, from start until removeTap; a call under way when removeTap is called
-// may still finish after it returns, so the block must hold what it uses.
+// Call order, all on the main thread: setConfigurationChangeHandler, setCaptureLostHandler,
+// inputNode().inputFormat, installTap, prepare, start; after a configuration change the same again
+// from inputFormat (removeTap first); at last stop and removeTap.
+//
+// Three callbacks come back, and every engine provides them: the tap block with each captured
+// buffer, on an audio thread of the engine's choosing, from start until removeTap (a call under
+// way when removeTap is called may still finish after it returns, so the block must hold what it
+// uses); the capture-lost handler when a running capture breaks for good (the microphone or the
+// sound server goes away), on a thread of the engine's choosing; and the configuration-change
+// handler on the main queue when a hardware change has stopped the engine. A loss is never
+// reported through the tap: no tap call follows it.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +60,12 @@ class AudioEngine {
   // then stays stopped until it is started again. An engine that never stops for such a change
   // never calls it.
   virtual void setConfigurationChangeHandler(std::function<void()> handler) = 0;
+  // Set once, before prepare. The engine calls handler at most once per start, when capture that
+  // start began has broken and cannot go on: no buffer follows, and capture stays stopped. Never
+  // once stop has returned, and never for a failure that start itself reports. On a thread of the
+  // engine's choosing, possibly with the engine's own lock held: the handler only posts to the
+  // main queue.
+  virtual void setCaptureLostHandler(std::function<void()> handler) = 0;
   virtual void prepare() = 0;
   // False when capture could not start; the reason is not needed.
   virtual bool start() = 0;

@@ -10,7 +10,6 @@ namespace vornic::offlineSpeech {
 inline constexpr std::string_view errorDomain = "VornicOfflineSpeechErrorDomain";
 
 inline constexpr std::int64_t noSpeechError = 1;          // no speech by the end of audio
-inline constexpr std::int64_t captureLostError = 2;       // the microphone stream broke
 inline constexpr std::int64_t modelUnavailableError = 3;  // the model could not be loaded
 inline constexpr std::int64_t decoderFailedError = 4;     // the decoder rejected audio
 

@@ -1,6 +1,5 @@
 #include "session/session.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -24,16 +23,15 @@ Session::Session(SessionServices services)
 
 void Session::start(std::shared_ptr<SpeechRecognizer> chosen) {
   VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
-  started = true;
+  if (current != State::created) return;
   recognizer = std::move(chosen);
   onDevice = recognizer->supportsOnDeviceRecognition();
   configureRequest();
-  // Before prepare, so that a change while capture opens is not missed.
+  // Before prepare, so that a change or a loss while capture opens is not missed.
   engine->setConfigurationChangeHandler([this] { configurationChanged(); });
-  installTap();
-  engine->prepare();
-  if (!engine->start()) services.events.end("audio-capture");
-  capturing = true;
+  engine->setCaptureLostHandler([this] { services.mainQueue.post([this] { captureLost(); }); });
+  if (!openCapture()) return services.events.end("audio-capture");
+  current = State::running;
   startTask();
 }
 
@@ -43,16 +41,23 @@ void Session::configureRequest() {
   if (services.system.isMacOS13OrLater()) request->setAddsPunctuation(true);
 }
 
-void Session::installTap() {
+bool Session::installTap() {
   AudioInputNode& input = engine->inputNode();
   const AudioFormat format = input.inputFormat(0);
   // !(x > 0) also catches a rate that is not a number.
-  if (!(format.sampleRate > 0) || format.channelCount == 0) services.events.end("audio-capture");
+  if (!(format.sampleRate > 0) || format.channelCount == 0) return false;
   // The tap holds the request itself, not the session.
   input.installTap(0, fixed::tapBufferSize, format,
                    [request = request](const AudioBuffer& buffer, double captureTime) {
                      appendTapBuffer(*request, buffer, captureTime);
                    });
+  return true;
+}
+
+bool Session::openCapture() {
+  if (!installTap()) return false;
+  engine->prepare();
+  return engine->start();
 }
 
 void Session::startTask() {
@@ -64,12 +69,17 @@ void Session::startTask() {
 
 void Session::configurationChanged() {
   VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
-  if (!capturing) return;  // stopped by the host, or start's own failure reports it
+  if (current != State::running) return;
   // Once per change: the engine stopped itself, its tap stays installed for the old format.
   engine->inputNode().removeTap(0);
-  installTap();
-  engine->prepare();
-  if (!engine->start()) services.events.end("audio-capture");
+  if (!openCapture()) return services.events.end("audio-capture");
+}
+
+void Session::captureLost() {
+  VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
+  // created cannot lose what it never opened; in the other two the task's audio is cut short.
+  if (current == State::created) return;
+  services.events.end("audio-capture");
 }
 
 void Session::recognitionHandler(std::optional<RecognitionResult> result,
@@ -82,24 +92,32 @@ void Session::recognitionHandler(std::optional<RecognitionResult> result,
 void Session::handleRecognition(const std::optional<RecognitionResult>& result,
                                 const std::optional<PlatformError>& error) {
   VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
-  if (result && result->isFinal && capturing && !onDevice) {
-    continueAfterFinal(*result);
-    return;
+  if (result && result->isFinal && current == State::running && !onDevice) {
+    return continueAfterFinal(*result);
   }
-  if (result) report(*result);  // a final result does not return
-  if (error) services.events.end(webSpeechCode(*error, services.err));
+  if (result) report(*result);
+  // A final result is the end asked for, even with an error beside it.
+  if (result && result->isFinal) return services.events.endWithoutError();
+  if (error) return services.events.end(webSpeechCode(*error, services.err));
 }
 
 void Session::stop() {
   VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
-  // Before start nothing is captured and no task exists, so nothing can still arrive: end now
-  // rather than open the microphone after the host asked to stop.
-  if (!started) services.events.endWithoutError();
-  capturing = false;
-  engine->stop();
-  engine->inputNode().removeTap(0);
-  request->endAudio();
-  services.mainQueue.postAfter(services.finalResultTimeout, [this] { endAfterTimeout(); });
+  switch (current) {
+    case State::created:
+      // Nothing is captured and no task exists, so nothing can still arrive: end now rather than
+      // open the microphone after the host asked to stop.
+      return services.events.endWithoutError();
+    case State::running:
+      current = State::stopping;
+      engine->stop();
+      engine->inputNode().removeTap(0);
+      request->endAudio();
+      services.mainQueue.postAfter(services.finalResultTimeout, [this] { endAfterTimeout(); });
+      return;
+    case State::stopping:
+      return;  // the first stop's timer bounds the end
+  }
 }
 
 void Session::endAfterTimeout() {
@@ -111,7 +129,8 @@ void Session::cancel() {
   VORNIC_ASSERT_ON_MAIN_QUEUE(services.mainQueue);
   if (task) task->cancel();
   services.process.exit(0);
-  std::abort();  // exit does not return
+  // exit is [[noreturn]], but GCC does not trust that of a virtual call and would warn.
+  std::abort();
 }
 
 void Session::continueAfterFinal(const RecognitionResult& result) {
@@ -140,7 +159,6 @@ void Session::report(const RecognitionResult& result) {
     kept = step.outputText;
     keptUntil = *step.commitUntil;
   }
-  if (result.isFinal) services.events.endWithoutError();
 }
 
 }  // namespace vornic

@@ -2,17 +2,22 @@
 // runs the recognition task on it, and turns its results into one running
 // transcript on the event stream.
 //
+// States, one transition per operation (State below): created until start,
+// running while capture feeds the task, stopping once the host has stopped it.
+// The process ends from any state; the ends are not a state of their own.
+//
 // A final result ends the helper, except one that recognition off the device
-// delivers while capture runs: that service ends each task after about a
-// minute of audio, so the session goes on with a new request and task on the
-// same capture and keeps the transcript, until the host stops it. A change of
-// the audio hardware that stops the engine restarts capture on the same
-// request while the input is still there.
+// delivers while running: that service ends each task after about a minute of
+// audio, so the session goes on with a new request and task on the same
+// capture and keeps the transcript, until the host stops it. A change of the
+// audio hardware that stops the engine restarts capture on the same request
+// while the input is still there; a lost capture ends with "audio-capture".
 //
 // Threads: every operation runs on the main queue (checked on entry, see
 // platform/main_queue_check.h), and so does every read and write of the fields.
 // The tap callback (audio thread) touches only the request; the result handler
-// (the service's thread) only posts to the main queue. Neither needs a lock.
+// (the service's thread) and the capture-lost handler (the engine's) only post
+// to the main queue. None needs a lock.
 #pragma once
 
 #include <memory>
@@ -47,32 +52,49 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Either leaves the session capturing and recognising, or ends the process
-  // with "audio-capture".
+  enum class State {
+    created,   // nothing captured, no task
+    running,   // capture feeds the request, the task recognises it
+    stopping,  // capture stopped, audio ended, the stop timer armed
+  };
+
+  // created: either leaves the session running, or ends the process with "audio-capture".
+  // Otherwise nothing: a session starts once.
   void start(std::shared_ptr<SpeechRecognizer> recognizer);
-  // Stops capture, ends the request's audio and arms the stop timer. May run
-  // more than once. Before start it writes the end event and exits at once.
+  // created: writes the end event and exits at once. running: stops capture, ends the request's
+  // audio, arms the stop timer and goes to stopping. stopping: nothing, the first stop's timer
+  // already bounds the end.
   void stop();
-  // Cancels the task when there is one and exits 0 without an event.
+  // Any state: cancels the task when there is one and exits 0 without an event.
   [[noreturn]] void cancel();
 
+  State state() const { return current; }
+
  private:
-  // A change of the audio hardware stopped the engine: while capturing, restarts capture once on
-  // the same request, or ends with "audio-capture" when the input is gone or will not restart.
+  // A change of the audio hardware stopped the engine. running: restarts capture once on the same
+  // request, or ends with "audio-capture" when the input is gone or will not restart. Otherwise
+  // nothing: after stop there is no capture to restart.
   void configurationChanged();
+  // The engine's capture broke for good. running, and stopping (the loss came before the stop
+  // took hold, so the audio is cut short): ends with "audio-capture".
+  void captureLost();
   // The result handler: runs on the service's thread and only posts.
   void recognitionHandler(std::optional<RecognitionResult> result,
                           std::optional<PlatformError> error);
   void handleRecognition(const std::optional<RecognitionResult>& result,
                          const std::optional<PlatformError>& error);
   void configureRequest();
-  // Installs the tap that feeds the current request; ends with "audio-capture" when the input
-  // has no usable format.
-  void installTap();
+  // Installs the tap that feeds the current request; false, with nothing installed, when the
+  // input has no usable format.
+  bool installTap();
+  // Installs the tap, prepares and starts the engine; false when the input has no usable format
+  // or the engine does not start.
+  bool openCapture();
   void startTask();
   // Recognition off the device: the service ends each task after about a minute of audio.
   void continueAfterFinal(const RecognitionResult& result);
   [[noreturn]] void endAfterTimeout();
+  // Writes the running transcript with the result; does not end the process.
   void report(const RecognitionResult& result);
 
   SessionServices services;
@@ -82,11 +104,10 @@ class Session {
   // task whose recogniser is gone. Declared before the task, so it also outlives its destruction.
   std::shared_ptr<SpeechRecognizer> recognizer;
   std::unique_ptr<RecognitionTask> task;
-  bool started = false;    // start has run: capture may be open, a task may answer
-  bool capturing = false;  // the engine started and the host has not stopped it
-  bool onDevice = false;   // the task recognises on the device, without the server's limit
-  std::string kept;        // the committed transcript
-  double keptUntil = 0;    // seconds of audio that kept covers
+  State current = State::created;
+  bool onDevice = false;  // the task recognises on the device, without the server's limit
+  std::string kept;       // the committed transcript
+  double keptUntil = 0;   // seconds of audio that kept covers
 };
 
 }  // namespace vornic

@@ -207,6 +207,11 @@ void FakeAudioEngine::setConfigurationChangeHandler(std::function<void()> handle
   configurationChanged = std::move(handler);
 }
 
+void FakeAudioEngine::setCaptureLostHandler(std::function<void()> handler) {
+  log.add("engine.observeLoss");
+  captureLost = std::move(handler);
+}
+
 bool FakeAudioEngine::start() {
   log.add("engine.start");
   return startSucceeds;

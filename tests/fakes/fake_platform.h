@@ -185,6 +185,7 @@ class FakeAudioEngine final : public AudioEngine {
   explicit FakeAudioEngine(CallLog& log) : log(log), input(log) {}
   AudioInputNode& inputNode() override { return input; }
   void setConfigurationChangeHandler(std::function<void()> handler) override;
+  void setCaptureLostHandler(std::function<void()> handler) override;
   void prepare() override { log.add("engine.prepare"); }
   bool start() override;
   void stop() override { log.add("engine.stop"); }
@@ -192,6 +193,8 @@ class FakeAudioEngine final : public AudioEngine {
   bool startSucceeds = true;
   // What the engine calls on the main queue after a configuration change; the test calls it.
   std::function<void()> configurationChanged;
+  // What the engine calls, on a thread of its own, when capture breaks; the test calls it.
+  std::function<void()> captureLost;
   CallLog& log;
   FakeInputNode input;
 };

@@ -44,13 +44,6 @@ double shareInOrder(const std::vector<std::string>& reference, const std::string
 }
 
 // Appends the samples in buffers of 1024 frames, each sample on every channel alike.
-// What the engine delivers last when its capture breaks.
-PcmAudioBuffer lostCapture() {
-  PcmAudioBuffer lost(AudioFormat{sampleRate, 1}, {});
-  lost.captureLost = true;
-  return lost;
-}
-
 void append(RecognitionRequest& request, std::span<const std::int16_t> samples,
             std::uint32_t channels = 1, double rate = sampleRate) {
   for (const auto chunk : inChunks(samples, 1024)) {
@@ -368,7 +361,6 @@ TEST_P(TaskErrors, EndTheTask) {
 }
 
 const auto nothingBefore = [](PocketSphinxSpeechService&, RecognitionRequest&) {};
-const auto nothingAfter = [](PocketSphinxSpeechService&, RecognitionRequest&, Recorder&) {};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TaskErrors,
@@ -379,18 +371,6 @@ INSTANTIATE_TEST_SUITE_P(
                     request.endAudio();
                   },
                   offlineSpeech::noSpeechError},
-        ErrorCase{"CaptureLostWhileRunning", nothingBefore,
-                  [](PocketSphinxSpeechService&, RecognitionRequest& request, Recorder& recorder) {
-                    append(request, librivoxSamples("sense_and_sensibility_01_austen_64kb-0880"));
-                    ASSERT_TRUE(recorder.waitForPartial());
-                    request.appendAudioPcmBuffer(lostCapture());
-                  },
-                  offlineSpeech::captureLostError},
-        ErrorCase{"CaptureLostBeforeTheTask",
-                  [](PocketSphinxSpeechService&, RecognitionRequest& request) {
-                    request.appendAudioPcmBuffer(lostCapture());
-                  },
-                  nothingAfter, offlineSpeech::captureLostError},
         ErrorCase{"OtherSampleRate", nothingBefore,
                   [](PocketSphinxSpeechService&, RecognitionRequest& request, Recorder&) {
                     append(request, std::vector<std::int16_t>(44100, 0), 1, 44100);
@@ -435,19 +415,19 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenModel, testing::Values("xx/means", "xx/mde
                            return name;
                          });
 
-// A lost capture ends the task of the request that the broken engine fed, and no other: the
-// service's other requests go on to their final results.
-TEST_F(PocketSphinxSpeech, ALostCaptureEndsOnlyTheRequestItFed) {
+// A task that fails ends with its own request, and no other: the service's other requests go on
+// to their final results.
+TEST_F(PocketSphinxSpeech, AFailedTaskEndsOnlyItsOwnRequest) {
   PocketSphinxSpeechService service(modelRoot());
   std::shared_ptr<SpeechRecognizer> recognizer = english(service);
   std::shared_ptr<RecognitionRequest> broken = service.makeRequest();
   std::shared_ptr<RecognitionRequest> healthy = service.makeRequest();
   Recorder brokenRecorder, healthyRecorder;
   auto brokenTask = recognizer->recognitionTask(broken, brokenRecorder.handler());
-  broken->appendAudioPcmBuffer(lostCapture());
+  append(*broken, std::vector<std::int16_t>(44100, 0), 1, 44100);  // not the model's rate
   ASSERT_TRUE(brokenRecorder.waitForEnd());
   ASSERT_TRUE(brokenRecorder.snapshot().back().error);
-  EXPECT_EQ(brokenRecorder.snapshot().back().error->code, offlineSpeech::captureLostError);
+  EXPECT_EQ(brokenRecorder.snapshot().back().error->code, offlineSpeech::decoderFailedError);
 
   // The decoder is lent to one task at a time: the second starts once the first has ended.
   auto healthyTask = recognizer->recognitionTask(healthy, healthyRecorder.handler());

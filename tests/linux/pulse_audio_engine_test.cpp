@@ -36,7 +36,7 @@ constexpr auto eventTimeout = 15s;
 // How long a test watches for calls that must not come: several tap buffers.
 constexpr auto quietWindow = 300ms;
 
-// The lost-capture marks that any tap of the test has seen.
+// The lost captures that any engine of the test has reported.
 struct LostMarks {
   std::mutex mutex;
   std::condition_variable changed;
@@ -48,12 +48,6 @@ class TapRecorder {
  public:
   AudioTapBlock block() {
     return [this](const AudioBuffer& buffer, double) {
-      if (dynamic_cast<const PcmAudioBuffer&>(buffer).captureLost) {
-        std::lock_guard lock(lostMarks.mutex);
-        lostMarks.count++;
-        lostMarks.changed.notify_all();
-        return;
-      }
       std::lock_guard lock(mutex);
       if (removed) lateCalls++;
       lengths.push_back(buffer.frameLength());
@@ -113,7 +107,16 @@ class PulseAudioEngineTest : public ::testing::Test {
   }
   void TearDown() override { unsetenv("PULSE_SERVER"); }
 
-  std::unique_ptr<AudioEngine> makeEngine() { return factory.makeAudioEngine(); }
+  // Every engine reports its lost capture as the session's handler would learn of it.
+  std::unique_ptr<AudioEngine> makeEngine() {
+    auto engine = factory.makeAudioEngine();
+    engine->setCaptureLostHandler([] {
+      std::lock_guard lock(lostMarks.mutex);
+      lostMarks.count++;
+      lostMarks.changed.notify_all();
+    });
+    return engine;
+  }
 
   // The microphone plays silence from now until the test ends.
   void playSilence() { feeder.emplace(server, std::vector<std::string>{}); }

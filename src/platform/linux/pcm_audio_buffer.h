@@ -24,9 +24,6 @@ class PcmAudioBuffer final : public AudioBuffer {
   }
 
   std::vector<std::int16_t> samples;
-  // Set on the engine's last delivery when a running capture breaks. It travels through the tap
-  // like audio, so the loss reaches exactly the request that this engine feeds.
-  bool captureLost = false;
 
  private:
   AudioFormat pcmFormat;

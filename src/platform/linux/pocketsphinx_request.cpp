@@ -8,10 +8,6 @@ void PocketSphinxRequest::appendAudioPcmBuffer(const AudioBuffer& buffer) {
   // Only the Linux engine's buffers hold samples this request can read. Any other is queued
   // without a format, which makes the task fail rather than decode nothing in silence.
   const auto* pcm = dynamic_cast<const PcmAudioBuffer*>(&buffer);
-  if (pcm != nullptr && pcm->captureLost) {
-    markCaptureLost();  // the engine feeding this request lost its microphone
-    return;
-  }
   if (pcm != nullptr && pcm->samples.empty()) return;
   PcmAudioBuffer copy = pcm != nullptr ? *pcm : PcmAudioBuffer();  // made before the short lock
   {
@@ -30,14 +26,6 @@ void PocketSphinxRequest::endAudio() {
   changed.notify_all();
 }
 
-void PocketSphinxRequest::markCaptureLost() {
-  {
-    std::lock_guard lock(mutex);
-    lost = true;
-  }
-  changed.notify_all();
-}
-
 void PocketSphinxRequest::wake() {
   { std::lock_guard lock(mutex); }
   changed.notify_all();
@@ -45,11 +33,10 @@ void PocketSphinxRequest::wake() {
 
 PocketSphinxRequest::Batch PocketSphinxRequest::take(const std::function<bool()>& stopRequested) {
   std::unique_lock lock(mutex);
-  changed.wait(lock, [&] { return stopRequested() || !queue.empty() || ended || lost; });
+  changed.wait(lock, [&] { return stopRequested() || !queue.empty() || ended; });
   Batch batch;
   batch.buffers.swap(queue);
   batch.ended = ended;
-  batch.captureLost = lost;
   return batch;
 }
 

@@ -2,9 +2,6 @@
 // buffer appended before the task exists or while the model loads; the task takes them in
 // batches.
 //
-// A buffer with captureLost set (the engine's last, when its capture broke) ends the task with
-// captureLostError.
-//
 // Threads: appendAudioPcmBuffer on the audio thread; wake on any thread; take on the task's
 // thread; the rest on the main thread.
 #pragma once
@@ -25,7 +22,6 @@ class PocketSphinxRequest final : public RecognitionRequest {
   struct Batch {
     std::deque<PcmAudioBuffer> buffers;
     bool ended = false;  // no audio follows these buffers
-    bool captureLost = false;
   };
 
   void setShouldReportPartialResults(bool value) override { partialResults = value; }
@@ -42,18 +38,15 @@ class PocketSphinxRequest final : public RecognitionRequest {
   // Makes a waiting take check its stop condition again.
   void wake();
 
-  // Waits for audio, its end, a lost capture or stopRequested, then takes all queued audio.
+  // Waits for audio, its end or stopRequested, then takes all queued audio.
   Batch take(const std::function<bool()>& stopRequested);
 
  private:
-  void markCaptureLost();
-
   std::atomic<bool> partialResults{true};
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<PcmAudioBuffer> queue;
   bool ended = false;
-  bool lost = false;
 };
 
 }  // namespace vornic

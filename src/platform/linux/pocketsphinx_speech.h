@@ -11,8 +11,8 @@
 //     open utterance's words, possibly none), or the error noSpeechError when no word was
 //     recognised at all.
 // Errors (offlineSpeech::errorDomain) end the task: modelUnavailableError, decoderFailedError
-// (audio that is not at the model's sample rate), captureLostError (the engine's
-// lost-capture buffer, appended to the request like audio).
+// (audio that is not at the model's sample rate). A lost capture is not the task's to report:
+// the audio engine tells the session (platform/audio_engine.h).
 // Segment times are seconds of audio since the request's first buffer. Filler tokens (silence,
 // noise) never appear; alternate pronunciations ("read(2)") are shown as the word.
 //

@@ -68,10 +68,6 @@ void PocketSphinxTask::decode() {
   while (!cancelled) {
     PocketSphinxRequest::Batch batch = request->take(stopRequested);
     if (cancelled) return;
-    if (batch.captureLost) {
-      deliver(std::nullopt, speechError(offlineSpeech::captureLostError));
-      return;
-    }
     for (const PcmAudioBuffer& buffer : batch.buffers) {
       if (feed(buffer) == Step::stop) return;
     }

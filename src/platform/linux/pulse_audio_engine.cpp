@@ -102,6 +102,11 @@ void PulseAudioEngine::Node::removeTap(int bus) {
   engine.tap.reset();
 }
 
+void PulseAudioEngine::setCaptureLostHandler(std::function<void()> handler) {
+  LoopLock lock(loop);
+  lostHandler = std::move(handler);
+}
+
 bool PulseAudioEngine::start() {
   if (!startLoop()) return false;
   LoopLock lock(loop);
@@ -258,11 +263,7 @@ void PulseAudioEngine::captureLostLocked() {
   phase = Phase::idle;
   if (lostReported) return;
   lostReported = true;
-  // Through the tap, like audio, so that it reaches the request this engine feeds and no other.
-  PcmAudioBuffer lost(captureFormat, {});
-  lost.captureLost = true;
-  const auto block = tap;
-  if (block && *block) (*block)(lost, 0);
+  if (lostHandler) lostHandler();
 }
 
 void PulseAudioEngine::readLocked() {

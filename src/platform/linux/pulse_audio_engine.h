@@ -2,9 +2,9 @@
 // server, whichever PULSE_SERVER or the client configuration names. The
 // engine never starts a server of its own.
 //
-// Threads: every operation is called on the main thread. The tap block runs
-// on the engine's mainloop thread. Only stop and removeTap may also be called
-// from inside the tap block.
+// Threads: every operation is called on the main thread. The tap block and the
+// capture-lost handler run on the engine's mainloop thread. Only stop and
+// removeTap may also be called from inside the tap block.
 #pragma once
 
 #include <atomic>
@@ -31,18 +31,18 @@ namespace vornic {
 // of frames.
 class PulseAudioEngine final : public AudioEngine {
  public:
-  // When a running capture breaks (the server goes away, the stream fails),
-  // the tap gets one last buffer with captureLost set and no samples, and no
-  // delivery follows.
   PulseAudioEngine() = default;
   ~PulseAudioEngine() override;
   PulseAudioEngine(const PulseAudioEngine&) = delete;
   PulseAudioEngine& operator=(const PulseAudioEngine&) = delete;
 
   AudioInputNode& inputNode() override { return node; }
-  // The stream stays on the source it opened and never stops for a change elsewhere; a broken
-  // stream reaches the tap instead (above). So the handler is never called.
+  // The stream stays on the source it opened and never stops for a change elsewhere: when its
+  // source goes away it breaks, and that is a lost capture. So the handler is never called.
   void setConfigurationChangeHandler(std::function<void()>) override {}
+  // Called on the mainloop thread, with its lock held, when the running stream fails or the server
+  // goes away.
+  void setCaptureLostHandler(std::function<void()> handler) override;
   void prepare() override {}
   // Waits at most tuning::serverAnswerSeconds for each answer of an unresponsive server.
   bool start() override;
@@ -87,6 +87,7 @@ class PulseAudioEngine final : public AudioEngine {
   pa_stream* stream = nullptr;
   Phase phase = Phase::idle;
   bool lostReported = false;
+  std::function<void()> lostHandler;
   // Shared so that a delivery in flight keeps its block alive even when the
   // block itself removes the tap.
   std::shared_ptr<const AudioTapBlock> tap;

@@ -14,7 +14,9 @@
 // When the audio input or output hardware changes its channel count or sample rate (a headset
 // switching profile, headphones plugged in, a device removed), the engine stops itself and posts
 // AVAudioEngineConfigurationChangeNotification on a queue of its own. The engine hands it on to
-// the main queue, where the session decides whether capture starts again.
+// the main queue. There, while capture runs, an input that no longer has a usable format (the
+// microphone was removed and no other took its place) is a lost capture; any other change goes to
+// the configuration-change handler, and the session decides whether capture starts again.
 #pragma once
 
 #import <AVFoundation/AVFoundation.h>
@@ -59,7 +61,9 @@ class AvFoundationAudioEngine final : public AudioEngine {
   AvFoundationAudioEngine& operator=(const AvFoundationAudioEngine&) = delete;
 
   AudioInputNode& inputNode() override;
+  // Both handlers are called on the main queue (audio_engine.h has what each means).
   void setConfigurationChangeHandler(std::function<void()> handler) override;
+  void setCaptureLostHandler(std::function<void()> handler) override;
   void prepare() override;
   bool start() override;
   void stop() override;
@@ -68,8 +72,15 @@ class AvFoundationAudioEngine final : public AudioEngine {
   AVAudioEngine* engine;
   bool setUpFailed = false;  // an exception since the last start: the next start fails
   std::optional<AvFoundationInputNode> input;
-  // Main thread only; the observer's posts hold it weakly.
-  std::shared_ptr<std::function<void()>> changeHandler;
+  struct Handlers {
+    std::function<void()> changed;
+    std::function<void()> lost;
+    bool capturing = false;  // started, and neither stopped by its owner nor lost since
+  };
+  // What a configuration change on the main queue needs. Main thread only; the observer's posts
+  // hold it weakly.
+  void configurationChanged();
+  std::shared_ptr<Handlers> handlers = std::make_shared<Handlers>();
   id<NSObject> configurationObserver = nil;
 };
 

@@ -97,20 +97,40 @@ void AvFoundationAudioEngine::setConfigurationChangeHandler(std::function<void()
   if (configurationObserver != nil) {
     [NSNotificationCenter.defaultCenter removeObserver:configurationObserver];
   }
-  changeHandler = std::make_shared<std::function<void()>>(std::move(handler));
-  std::weak_ptr<std::function<void()>> weakHandler = changeHandler;
+  handlers->changed = std::move(handler);
+  std::weak_ptr<Handlers> alive = handlers;
+  AvFoundationAudioEngine* self = this;
   // No queue: the block runs on the engine's own queue, which posts the notification, and does
   // nothing there but post to the main queue. Waiting for the main thread on that queue could
-  // deadlock with a stop on the main thread, which waits for the engine.
+  // deadlock with a stop on the main thread, which waits for the engine. The handlers live as
+  // long as this object, and both are destroyed on the main thread, so a post that finds them
+  // finds the engine too.
   configurationObserver = [NSNotificationCenter.defaultCenter
       addObserverForName:AVAudioEngineConfigurationChangeNotification
                   object:engine
                    queue:nil
               usingBlock:^(NSNotification*) {
                 dispatch_async(dispatch_get_main_queue(), ^{
-                  if (const auto handler = weakHandler.lock()) (*handler)();
+                  if (alive.lock()) self->configurationChanged();
                 });
               }];
+}
+
+void AvFoundationAudioEngine::setCaptureLostHandler(std::function<void()> handler) {
+  handlers->lost = std::move(handler);
+}
+
+void AvFoundationAudioEngine::configurationChanged() {
+  if (handlers->capturing && input) {
+    const AudioFormat format = input->inputFormat(0);
+    // !(x > 0) also catches a rate that is not a number.
+    if (!(format.sampleRate > 0) || format.channelCount == 0) {
+      handlers->capturing = false;
+      if (handlers->lost) handlers->lost();
+      return;
+    }
+  }
+  if (handlers->changed) handlers->changed();
 }
 
 void AvFoundationAudioEngine::prepare() {
@@ -125,13 +145,17 @@ bool AvFoundationAudioEngine::start() {
   if (std::exchange(setUpFailed, false)) return false;
   // The reason of a failure is not needed: the session reports "audio-capture" either way.
   @try {
-    return [engine startAndReturnError:nil];
+    handlers->capturing = [engine startAndReturnError:nil];
   } @catch (NSException*) {
-    return false;
+    handlers->capturing = false;
   }
+  return handlers->capturing;
 }
 
-void AvFoundationAudioEngine::stop() { [engine stop]; }
+void AvFoundationAudioEngine::stop() {
+  handlers->capturing = false;
+  [engine stop];
+}
 
 std::unique_ptr<AudioEngine> AvFoundationAudioEngineFactory::makeAudioEngine() {
   return std::make_unique<AvFoundationAudioEngine>();
