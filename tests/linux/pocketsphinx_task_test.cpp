@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -186,9 +188,21 @@ double nodeHostPhrasePauseSeconds() {
 TEST_F(PocketSphinxSpeech, ClosesAnUtteranceWithinTheNodeHostsPhrasePause) {
   const double phrasePause = nodeHostPhrasePauseSeconds();
   ASSERT_GT(phrasePause, 0) << "no phrasePause in hosts/node/index.js";
-  // Speech, the pause, speech again: the first recording's last words must close before the
-  // second's begin, whatever trailing silence the recording has of its own.
-  Samples audio = librivoxSamples("sense_and_sensibility_01_austen_64kb-0880");
+  // Where the first recording's last word ends, as the decoder itself places it.
+  const Samples first = librivoxSamples("sense_and_sensibility_01_austen_64kb-0880");
+  const std::vector<Call> alone = transcribe(first, 0);
+  double lastWordEnd = 0;
+  for (const RecognitionResult& result : closingResults(alone)) {
+    for (const TranscriptionSegment& word : result.bestTranscription.segments)
+      lastWordEnd = word.timestamp + word.duration;
+  }
+  ASSERT_GT(lastWordEnd, 1.0);
+  // Its speech up to that word, then exactly the pause in silence, then speech again: the last
+  // words must close before the next ones begin.
+  Samples audio(
+      first.begin(),
+      first.begin() + static_cast<std::ptrdiff_t>(std::min(
+                          first.size(), static_cast<std::size_t>(lastWordEnd * sampleRate))));
   const double pauseStart = secondsOf(audio);
   const Samples pause = silence(phrasePause);
   audio.insert(audio.end(), pause.begin(), pause.end());
