@@ -5,5 +5,5 @@
 #include "shell/entry.h"
 
 int main(int argc, char** argv) {
-  vornic::runHelperProcess(vornic::composeLinuxPlatform(""), argc, argv);
+  vornic::runHelperProcess(vornic::composeLinuxPlatform({.decoderSettings = ""}), argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "fakes/fake_platform.h"
+#include "fixed_values.h"
 #include "shell/entry.h"
 
 namespace vornic {
@@ -86,14 +87,14 @@ TEST_F(EntryTest, StartUpOrderWithBothPermissionsOnRecord) {
 }
 
 // The bounded wait a host relies on: after "stop", a final result may still come for just under
-// 4 seconds, and the end event comes by 4 seconds at the latest.
-TEST_F(EntryTest, AStoppedSessionEndsAtTheLatestFourSecondsAfterStop) {
+// the final-result wait, and the end event comes when it is over at the latest.
+TEST_F(EntryTest, AStoppedSessionEndsAtTheLatestTheFinalResultWaitAfterStop) {
   helper.startUp({"vornic-speech", "en-US"});
   p.mainQueue.runReady();  // the session's start
   p.mainQueue.advance(2.0);
   p.mainQueue.post([&] { helper.processValues().session->stop(); });  // as the control thread does
   p.mainQueue.runReady();
-  p.mainQueue.advance(3.99);
+  p.mainQueue.advance(fixed::finalResultTimeout - 0.01);
   EXPECT_TRUE(lines().empty()) << "a final result could still come";
   EXPECT_THROW(p.mainQueue.advance(0.01), ProcessExited);
   EXPECT_EQ(lines(), std::vector<std::string>{endLine});

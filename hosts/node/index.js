@@ -56,7 +56,9 @@ const exitGrace = 250;
 
 // Text unchanged for this long makes a final result: longer than the pauses
 // inside a sentence and the helper's revisions at an utterance's close (at most
-// 0.86 s and 1.17 s measured with tools/measure-pause.js; see the README).
+// 0.86 s and 1.17 s measured with tools/measure-pause.js; see the README). The
+// Linux backend's tests read this value and fail when the decoder needs more
+// silence than this to close an utterance (tests/linux/pocketsphinx_task_test.cpp).
 const phrasePause = 1500;
 
 // Without words for this long after start(), a recognition ends with

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixed_values.h"
-#include "platform/posix/line_splitter.h"
+#include "platform/portable/line_splitter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "events/event_stream.h"
-#include "platform/linux/json_writer.h"
+#include "platform/portable/json_writer.h"
 #include "text/utf8.h"
 
 namespace {

@@ -4,15 +4,14 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <thread>
 
+#include "fixed_values.h"
 #include "support/helper_events.h"
 #include "support/helper_process.h"
 #include "support/sound_server.h"
@@ -32,7 +31,7 @@ const std::string secondRecording = "sense_and_sensibility_01_austen_64kb-0930";
 // the suite.
 constexpr Seconds patience{60};
 // The helper's own bound on waiting for the final result, plus slack.
-constexpr Seconds stopBound{4.0 + 3.0};
+constexpr Seconds stopBound{fixed::finalResultTimeout + 3.0};
 
 std::map<std::string, std::string> environmentFor(const PrivateSoundServer& server) {
   return {{"PULSE_SERVER", server.pulseServer()}, {"LC_ALL", "en_US.UTF-8"}};

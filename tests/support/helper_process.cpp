@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <stdexcept>
 
 #include "support/child_process.h"
 

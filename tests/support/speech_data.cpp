@@ -1,7 +1,6 @@
 #include "support/speech_data.h"
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "support/word_matching.h"

@@ -6,30 +6,32 @@
 
 #include "platform/linux/backend.h"
 #include "platform/linux/granted_capture_permission.h"
-#include "platform/linux/json_writer.h"
 #include "platform/linux/main_queue.h"
 #include "platform/linux/pocketsphinx_speech.h"
 #include "platform/linux/process_settings.h"
 #include "platform/linux/pulse_audio_engine.h"
 #include "platform/linux/speech_models.h"
 #include "platform/linux/system_info.h"
-#include "platform/linux/thread_starter.h"
-#include "platform/linux/tuning.h"
+#include "platform/portable/json_writer.h"
+#include "platform/portable/thread_sleeper.h"
+#include "platform/portable/thread_starter.h"
 #include "platform/posix/process_exit.h"
 #include "platform/posix/standard_error.h"
 #include "platform/posix/standard_input.h"
 #include "platform/posix/standard_output.h"
-#include "platform/posix/thread_sleeper.h"
 
 namespace vornic {
 namespace {
 
 class LinuxBackend {
  public:
-  explicit LinuxBackend(std::string decoderSettings)
-      : speech(defaultModelRoot(), {.decoderSettings = std::move(decoderSettings)}),
-        composed{speech, audio, microphone, mainQueue, threads, process,
-                 system, json,  out,        err,       in,      sleeper} {}
+  explicit LinuxBackend(PocketSphinxOptions speechOptions)
+      : speech(defaultModelRoot(), std::move(speechOptions)), composed{speech,     audio,
+                                                                       microphone, mainQueue,
+                                                                       threads,    process,
+                                                                       system,     json,
+                                                                       out,        err,
+                                                                       in,         sleeper} {}
   LinuxBackend(const LinuxBackend&) = delete;
   LinuxBackend& operator=(const LinuxBackend&) = delete;
 
@@ -53,13 +55,11 @@ class LinuxBackend {
 
 }  // namespace
 
-Platform& composeLinuxPlatform(std::string decoderSettings) {
+Platform& composeLinuxPlatform(PocketSphinxOptions speechOptions) {
   applyProcessSettings(TerminationSignals::cancel);
-  return (new LinuxBackend(std::move(decoderSettings)))->platform();
+  return (new LinuxBackend(std::move(speechOptions)))->platform();
 }
 
-Platform& composePlatform() {
-  return composeLinuxPlatform(std::string(tuning::liveDecoderSettings));
-}
+Platform& composePlatform() { return composeLinuxPlatform({}); }
 
 }  // namespace vornic

@@ -1,16 +1,14 @@
-// The Linux backend's composition with decoder settings of the caller's choosing, for a helper
+// The Linux backend's composition with speech options of the caller's choosing, for a helper
 // built to decode otherwise (bench/: the untuned helper). composePlatform (platform/backend.h)
-// passes the helper's own, tuning::liveDecoderSettings.
+// passes the defaults, which are the helper's own tuning.
 #pragma once
 
-#include <string>
-
+#include "platform/linux/pocketsphinx_speech.h"
 #include "platform/platform.h"
 
 namespace vornic {
 
-// As composePlatform: once, first thing in main, on the main thread. decoderSettings are
-// PocketSphinx command-line words; empty: the library's own settings.
-Platform& composeLinuxPlatform(std::string decoderSettings);
+// As composePlatform: once, first thing in main, on the main thread.
+Platform& composeLinuxPlatform(PocketSphinxOptions speechOptions);
 
 }  // namespace vornic

@@ -1,40 +1,14 @@
-// The main queue on Linux: a locked work list drained by the main thread.
+// The main queue on Linux: the shared work list, on the process's main thread.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <utility>
-
-#include "platform/dispatch.h"
+#include "platform/portable/main_queue.h"
 
 namespace vornic {
 
-class LinuxMainQueue final : public MainQueue {
+class LinuxMainQueue final : public WorkListMainQueue {
  public:
-  void post(WorkItem item) override;
-  void postAfter(double seconds, WorkItem item) override;
   // The process's main thread, whose thread id is the process id.
   bool isCurrent() const override;
-  [[noreturn]] void runForever() override;
-
-  // The loop's one step: waits for the next item that is due and hands it over, or an empty item
-  // once stopping() is true (checked before each item and on each wake-up). runForever runs what
-  // it returns; a test runs the items itself and stops when it has seen enough. Main thread.
-  WorkItem takeNext(const std::function<bool()>& stopping = {});
-
- private:
-  using Clock = std::chrono::steady_clock;
-
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<WorkItem> ready;
-  // Keyed by deadline, then posting order, so that equal deadlines keep it.
-  std::map<std::pair<Clock::time_point, std::uint64_t>, WorkItem> delayed;
-  std::uint64_t sequence = 0;
 };
 
 }  // namespace vornic

@@ -23,14 +23,10 @@ inline constexpr std::size_t decoderFeedSamples = 1024;
 inline constexpr double maxUtteranceSeconds = 30.0;
 
 // The decoder settings the helper decodes with, as PocketSphinx command-line words: the
-// library's own settings but for the first pass's language weight, chosen on the benchmark corpus
-// (bench/README.md: 4229 words, scored by sclite). Partial results come from the first pass as
-// it goes, and each utterance's final text from the flat-lexicon pass and the lattice rescoring
-// when it closes, which make a third fewer errors on clean speech than the first pass alone. A
-// first-pass weight of 5.5 (the library's is 6.5) made 5 % fewer errors than the defaults on the
-// corpus's checking half (significant) and as many on the tuning half. The fastest candidate
-// (utterances closed after 0.25 s of silence, at most 5000 HMMs and 20 words a frame) made 9 %
-// more errors on the checking half, a significant loss.
+// library's own settings but for the first pass's language weight (the library's is 6.5). Partial
+// results come from the first pass as it goes, each utterance's final text from the later passes
+// when it closes. Why this weight, and what the other candidates cost, is measured in
+// bench/README.md ("The settings chosen").
 inline constexpr std::string_view liveDecoderSettings = "-lw 5.5";
 
 }  // namespace vornic::tuning

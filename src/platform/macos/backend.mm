@@ -11,11 +11,11 @@
 #include "platform/macos/standard_error.h"
 #include "platform/macos/system_info.h"
 #include "platform/macos/thread_starter.h"
+#include "platform/portable/thread_sleeper.h"
 #include "platform/posix/process_exit.h"
 #include "platform/posix/process_settings.h"
 #include "platform/posix/standard_input.h"
 #include "platform/posix/standard_output.h"
-#include "platform/posix/thread_sleeper.h"
 
 namespace vornic {
 namespace {

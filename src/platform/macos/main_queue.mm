@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "platform/macos/framework_conversions.h"
+#include "platform/macos/dispatch_delay.h"
 
 namespace vornic {
 namespace {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/macos/framework_conversions.h"
+#include "platform/macos/locale_identifiers.h"
 #include "platform/macos/recognition_request.h"
 #include "platform/macos/speech_recognizer.h"
 

@@ -2,7 +2,7 @@
 
 #import <Foundation/Foundation.h>
 
-#include "platform/macos/framework_conversions.h"
+#include "platform/macos/locale_identifiers.h"
 
 namespace vornic {
 

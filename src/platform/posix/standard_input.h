@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix/line_splitter.h"
+#include "platform/portable/line_splitter.h"
 #include "platform/streams.h"
 
 namespace vornic {

@@ -1,4 +1,4 @@
-// The pause on both systems: the standard library's sleep on the calling thread.
+// The pause in the standard library alone: its sleep on the calling thread.
 #pragma once
 
 #include "platform/sleeper.h"

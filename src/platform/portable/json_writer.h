@@ -1,3 +1,4 @@
+// The JSON writer in the standard library and nlohmann-json alone (headers only). Any thread.
 #pragma once
 
 #include "platform/json_writer.h"

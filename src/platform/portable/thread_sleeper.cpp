@@ -1,4 +1,4 @@
-#include "platform/posix/thread_sleeper.h"
+#include "platform/portable/thread_sleeper.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "platform/linux/json_writer.h"
+#include "platform/portable/json_writer.h"
 
 #include <nlohmann/json.hpp>
 

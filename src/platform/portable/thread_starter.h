@@ -1,4 +1,4 @@
-// Detached threads on Linux: std::thread, never joined.
+// Detached threads in the standard library alone: std::thread, never joined.
 #pragma once
 
 #include "platform/dispatch.h"

@@ -1,4 +1,4 @@
-#include "platform/posix/line_splitter.h"
+#include "platform/portable/line_splitter.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/thread_starter.h"
+#include "platform/portable/thread_starter.h"
 
 #include <thread>
 
