@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <span>
 #include <string>
 #include <thread>
@@ -180,9 +179,14 @@ TEST_F(PocketSphinxSpeech, ClosesAnUtteranceThatRunsTooLong) {
 double nodeHostPhrasePauseSeconds() {
   std::ifstream in(VORNIC_SOURCE_DIR "/hosts/node/index.js");
   const std::string source{std::istreambuf_iterator<char>(in), {}};
-  std::smatch found;
-  if (!std::regex_search(source, found, std::regex(R"(const phrasePause = (\d+);)"))) return 0;
-  return std::stod(found[1].str()) / 1000;
+  // A plain search: <regex> trips GCC 12's uninitialised-use warning in the sanitizer builds.
+  const std::string declaration = "const phrasePause = ";
+  const std::size_t at = source.find(declaration);
+  if (at == std::string::npos) return 0;
+  const std::size_t digits = at + declaration.size();
+  const std::size_t end = source.find_first_not_of("0123456789", digits);
+  if (end == digits || end == std::string::npos || source[end] != ';') return 0;
+  return std::stod(source.substr(digits, end - digits)) / 1000;
 }
 
 TEST_F(PocketSphinxSpeech, ClosesAnUtteranceWithinTheNodeHostsPhrasePause) {
